@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace digest {
+
+// True when the path, links followed, names something that can be digested to an end:
+// a regular file or a block device. Directories, FIFOs, sockets and character devices are not
+// (they would block the reader or never end). An empty path names nothing.
+bool IsExistingFile(const std::u16string& path);
+
+} // namespace digest

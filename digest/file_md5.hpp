@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace digest {
+
+// Told how the reading of one file goes; may stop it. Called on the reading thread.
+class ReadObserver {
+public:
+    virtual ~ReadObserver() = default;
+    // Once, right after the open: the file's size then (0 when the system reports none).
+    virtual void Opened(std::uint64_t sizeAtOpen) { (void)sizeAtOpen; }
+    // After each read that returned bytes; the running total. Return false to stop reading.
+    virtual bool Read(std::uint64_t bytesSoFar) = 0;
+};
+
+// The MD5 digest (RFC 1321) of all bytes of the file, as 32 lowercase hexadecimal digits.
+// The path is used unchanged. Raises FileOpenError when the file cannot be opened, and
+// Cancelled when the observer stops the reading. A read that fails after the open ends the
+// reading as the end of the file would.
+std::u16string FileMd5(const std::u16string& path, ReadObserver* observer = nullptr);
+
+} // namespace digest
