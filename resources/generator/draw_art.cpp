@@ -90,7 +90,7 @@ QImage TitleBanner() {
             QPainter p(&layer);
             p.setRenderHint(QPainter::TextAntialiasing);
             p.setFont(font);
-            p.setPen(QColor(150, 215, 255));
+            p.setPen(QColor(100, 175, 240));
             p.drawText(QRect(12 + i * 64, 0, 60, h), Qt::AlignCenter, digits.mid(i, 1));
         }
         const int blur = i * 3 / 4;
@@ -98,9 +98,9 @@ QImage TitleBanner() {
         const QImage glow = Blurred(layer, 5 + blur);
         QPainter p(&band);
         p.setCompositionMode(QPainter::CompositionMode_Plus);
-        p.setOpacity(0.55);
+        p.setOpacity(0.45);
         p.drawImage(0, 0, glow);
-        p.setOpacity(std::max(0.35, 0.9 - i * 0.07));
+        p.setOpacity(std::max(0.3, 0.7 - i * 0.05));
         p.drawImage(0, 0, glyph);
     }
     for (int y = 1; y < h; y += 3) { // faint scan lines

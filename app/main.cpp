@@ -1,0 +1,20 @@
+// empreinte: checks a file against an MD5 checksum, or computes its MD5 to be copied.
+#include "window/FMain.hpp"
+#include "window/desktop_settings.hpp"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    // Device-independent pixels scale the 96-dpi geometry exactly, 1.5 at 144 dpi included.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication application(argc, argv);
+    ApplyDesktopSettings(application);
+
+    TF_Main window;
+    F_Main = &window;
+    window.show();
+    application.exec();
+    F_Main = nullptr;
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QWidget;
+
+// Edit commands for whichever text field of a window has the focus, and the shared context
+// menu that offers them. Stateless: every call reads the fields as they are at that moment.
+// Fields: single-line edits (QLineEdit), memos (QPlainTextEdit, QTextEdit) and combo boxes;
+// the line edit inside a combo or spin box is part of that control, not a field of its own.
+namespace edition {
+
+// The first focused edit field or combo box among the window's descendants, in creation order.
+QWidget* FocusedEditControl(QWidget* window);
+
+void EditUndo(QWidget* window);
+void EditCut(QWidget* window);
+void EditCopy(QWidget* window);
+// Single-line fields get a cleaned paste: CR LF pairs removed, non-digits removed when the
+// field takes digits only, the result cut to the field's maximum length, caret at the end.
+void EditPaste(QWidget* window);
+void EditSelectAll(QWidget* window);
+
+void ComboUndo(QComboBox* box);
+void ComboCut(QComboBox* box);
+void ComboCopy(QComboBox* box);
+void ComboPaste(QComboBox* box);
+void ComboSelectAll(QComboBox* box);
+
+// Only the digits 0 to 9 of the text, in their order.
+QString KeepDigits(const QString& text);
+
+// Gives the menu to the window's combo boxes with an edit part, single-line fields and memos.
+// In those fields the menu also takes the keyboard shortcuts of its entries: the menu's
+// opening signal runs first, then the entry's action if it is enabled; the key is used up.
+void AttachEditMenu(QWidget* window, QMenu* menu);
+
+// Every action visible and enabled, then enabled by the focused field's state, found by the
+// keywords "undo", "redo", "paste", "cut", "copy" and "select" in the action's object name.
+void UpdateEditActions(QWidget* window, const QList<QAction*>& actions);
+
+// The menu attached to a field, if any.
+QMenu* AttachedEditMenu(const QWidget* field);
+
+} // namespace edition

@@ -1,0 +1,150 @@
+#include "edition/UEdition.hpp"
+#include "edition/clipboard_text.hpp"
+#include "edition/field_kinds.hpp"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace edition {
+
+using namespace kinds;
+
+namespace {
+
+bool ComboHasFocus(QComboBox* box) {
+    return box->hasFocus() || (box->lineEdit() && box->lineEdit()->hasFocus()) ||
+           (box->view() && box->view()->hasFocus());
+}
+
+// Runs the native command of whichever kind of edit field this is.
+template <typename Command> void OnEditField(QWidget* field, Command command) {
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        command(line);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        command(plain);
+    else if (auto* rich = qobject_cast<QTextEdit*>(field))
+        command(rich);
+}
+
+void PasteIntoSingleLine(QLineEdit* line) {
+    QString pasted = clipboard::Text();
+    pasted.remove(QStringLiteral("\r\n"));
+    if (line->inputMethodHints() & Qt::ImhDigitsOnly)
+        pasted = KeepDigits(pasted);
+    const Selection selection = EditSelection(line);
+    QString text = selection.text.left(selection.start) + pasted +
+                   selection.text.mid(selection.start + selection.length);
+    if (line->maxLength() > 0 && text.size() > line->maxLength())
+        text.truncate(line->maxLength());
+    line->setText(text);
+    line->setCursorPosition(int(text.size()));
+}
+
+} // namespace
+
+QWidget* FocusedEditControl(QWidget* window) {
+    if (!window)
+        return nullptr;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (QComboBox* box = Combo(widget)) {
+            if (ComboHasFocus(box))
+                return box;
+        } else if (IsEditField(widget) && widget->hasFocus()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void EditUndo(QWidget* window) {
+    QWidget* field = FocusedEditControl(window);
+    if (QComboBox* box = Combo(field))
+        ComboUndo(box);
+    else if (field)
+        OnEditField(field, [](auto* edit) { edit->undo(); });
+}
+
+void EditCut(QWidget* window) {
+    QWidget* field = FocusedEditControl(window);
+    if (QComboBox* box = Combo(field))
+        ComboCut(box);
+    else if (field)
+        OnEditField(field, [](auto* edit) { edit->cut(); });
+}
+
+void EditCopy(QWidget* window) {
+    QWidget* field = FocusedEditControl(window);
+    if (QComboBox* box = Combo(field))
+        ComboCopy(box);
+    else if (field)
+        OnEditField(field, [](auto* edit) { edit->copy(); });
+}
+
+void EditPaste(QWidget* window) {
+    QWidget* field = FocusedEditControl(window);
+    if (QComboBox* box = Combo(field)) {
+        ComboPaste(box);
+    } else if (field && !IsReadOnly(field)) {
+        if (QLineEdit* line = SingleLine(field))
+            PasteIntoSingleLine(line);
+        else
+            OnEditField(field, [](auto* edit) { edit->paste(); });
+    }
+}
+
+void EditSelectAll(QWidget* window) {
+    QWidget* field = FocusedEditControl(window);
+    if (QComboBox* box = Combo(field))
+        ComboSelectAll(box);
+    else if (field)
+        OnEditField(field, [](auto* edit) { edit->selectAll(); });
+}
+
+void ComboUndo(QComboBox* box) {
+    if (box->lineEdit())
+        box->lineEdit()->undo();
+}
+
+void ComboCopy(QComboBox* box) {
+    const Selection selection = ComboSelection(box);
+    clipboard::SetText(selection.text.mid(selection.start, selection.length));
+}
+
+void ComboCut(QComboBox* box) {
+    const Selection selection = ComboSelection(box);
+    // The clipboard first: when it cannot be written, the text stays as it was.
+    clipboard::SetText(selection.text.mid(selection.start, selection.length));
+    box->setCurrentText(selection.text.left(selection.start) +
+                     selection.text.mid(selection.start + selection.length));
+    if (box->lineEdit())
+        box->lineEdit()->setCursorPosition(selection.start);
+}
+
+void ComboPaste(QComboBox* box) {
+    if (!clipboard::HoldsText())
+        return;
+    const QString pasted = clipboard::Text();
+    const Selection selection = ComboSelection(box);
+    box->setCurrentText(selection.text.left(selection.start) + pasted +
+                     selection.text.mid(selection.start + selection.length));
+    if (box->lineEdit())
+        box->lineEdit()->setCursorPosition(selection.start + int(pasted.size()));
+}
+
+void ComboSelectAll(QComboBox* box) {
+    if (box->lineEdit())
+        box->lineEdit()->selectAll();
+}
+
+QString KeepDigits(const QString& text) {
+    QString digits;
+    for (const QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    return digits;
+}
+
+} // namespace edition

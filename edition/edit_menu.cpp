@@ -1,0 +1,155 @@
+#include "edition/UEdition.hpp"
+#include "edition/clipboard_text.hpp"
+#include "edition/field_kinds.hpp"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+
+namespace edition {
+
+using namespace kinds;
+
+namespace {
+
+const char* const kMenuProperty = "editMenu";
+
+// Shows the menu on a context-menu request, and takes the keys of its entries' shortcuts.
+// One router per menu, installed on every attached field (and on the parts of a field that
+// receive its events: a memo's viewport, a combo box's line edit).
+class EditMenuRouter : public QObject {
+public:
+    explicit EditMenuRouter(QMenu* menu) : QObject(menu), menu_(menu) {
+        setObjectName(QStringLiteral("EditMenuRouter"));
+    }
+
+    static EditMenuRouter* Of(QMenu* menu) {
+        auto* router = menu->findChild<EditMenuRouter*>(QString(), Qt::FindDirectChildrenOnly);
+        return router ? router : new EditMenuRouter(menu);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ContextMenu:
+            return ShowMenu(static_cast<QContextMenuEvent*>(event));
+        case QEvent::ShortcutOverride:
+            if (EntryFor(static_cast<QKeyEvent*>(event))) {
+                event->accept(); // the key comes to this field, not to any other shortcut
+                return true;
+            }
+            return false;
+        case QEvent::KeyPress:
+            return RunEntry(static_cast<QKeyEvent*>(event));
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    QAction* EntryFor(const QKeyEvent* key) const {
+        const QKeySequence pressed(key->keyCombination().key() |
+                                   (key->modifiers() & ~Qt::KeypadModifier));
+        for (QAction* action : menu_->actions())
+            if (!action->isSeparator() && !action->shortcut().isEmpty() &&
+                action->shortcut() == pressed)
+                return action;
+        return nullptr;
+    }
+
+    bool ShowMenu(const QContextMenuEvent* event) {
+        menu_->popup(event->globalPos());
+        return true;
+    }
+
+    bool RunEntry(const QKeyEvent* key) {
+        QAction* entry = EntryFor(key);
+        if (!entry)
+            return false;
+        // The opening signal brings the entries' states up to date for this very field.
+        QPointer<QAction> guard(entry);
+        emit menu_->aboutToShow();
+        if (guard && guard->isEnabled())
+            guard->trigger();
+        return true;
+    }
+
+    QMenu* menu_;
+};
+
+void Attach(QWidget* field, QMenu* menu) {
+    EditMenuRouter* router = EditMenuRouter::Of(menu);
+    QList<QWidget*> parts{field};
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(field))
+        parts.append(area->viewport());
+    if (auto* box = Combo(field); box && box->lineEdit())
+        parts.append(box->lineEdit());
+    if (QMenu* previous = AttachedEditMenu(field); previous && previous != menu)
+        for (QWidget* part : parts)
+            part->removeEventFilter(EditMenuRouter::Of(previous));
+    field->setProperty(kMenuProperty, QVariant::fromValue(QPointer<QMenu>(menu)));
+    for (QWidget* part : parts) {
+        part->setContextMenuPolicy(Qt::DefaultContextMenu);
+        part->removeEventFilter(router);
+        part->installEventFilter(router);
+    }
+}
+
+bool Enabled(const QString& keyword, QWidget* field, const Selection& selection) {
+    if (keyword == u"undo")
+        return CanUndo(field);
+    if (keyword == u"redo")
+        return CanRedo(field);
+    if (keyword == u"paste")
+        return clipboard::HoldsText();
+    if (keyword == u"cut" || keyword == u"copy")
+        return selection.length > 0;
+    return !selection.text.isEmpty() && selection.length != selection.text.size(); // "select"
+}
+
+} // namespace
+
+QMenu* AttachedEditMenu(const QWidget* field) {
+    return field ? field->property(kMenuProperty).value<QPointer<QMenu>>().data() : nullptr;
+}
+
+void AttachEditMenu(QWidget* window, QMenu* menu) {
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        if (QComboBox* box = Combo(widget); box && box->isEditable())
+            Attach(box, menu);
+    for (QWidget* widget : widgets)
+        if (IsEditField(widget))
+            Attach(widget, menu);
+}
+
+void UpdateEditActions(QWidget* window, const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+        action->setVisible(true);
+        action->setEnabled(true);
+    }
+    QWidget* field = FocusedEditControl(window);
+    if (!field)
+        return;
+    QComboBox* box = Combo(field);
+    static const QStringList kEditKeywords{"undo", "redo", "paste", "cut", "copy", "select"};
+    static const QStringList kComboKeywords{"paste", "cut", "copy", "select"};
+    const QStringList& keywords = box ? kComboKeywords : kEditKeywords;
+    const Selection selection = box ? ComboSelection(box) : EditSelection(field);
+    for (QAction* action : actions) {
+        const QString name = action->objectName().toLower();
+        for (const QString& keyword : keywords) {
+            if (name.contains(keyword)) {
+                action->setEnabled(Enabled(keyword, field, selection));
+                break;
+            }
+        }
+    }
+}
+
+} // namespace edition

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "window/FMain.hpp"
+#include "window/error_reporter.hpp"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <optional>
+
+// A shown main window with its error box and open-file dialog answered by the test.
+struct WindowFixture {
+    WindowFixture() {
+        error_reporter::SetSink([this](const QString& title, const QString& text) {
+            errorTitles << title;
+            errorTexts << text;
+        });
+        window = std::make_unique<TF_Main>();
+        F_Main = window.get();
+        window->setFileChooser([this] { return dialogAnswer; });
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the main window did not become active");
+    }
+    ~WindowFixture() {
+        F_Main = nullptr;
+        error_reporter::SetSink({});
+    }
+
+    template <typename T> T* get(const char* name) const {
+        T* child = window->findChild<T*>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    QLineEdit* edit(const char* name) const { return get<QLineEdit>(name); }
+    QLabel* label(const char* name) const { return get<QLabel>(name); }
+    QWidget* widget(const char* name) const { return get<QWidget>(name); }
+    QPushButton* button(const char* name) const { return get<QPushButton>(name); }
+    QToolButton* speedButton(const char* name) const { return get<QToolButton>(name); }
+    QRadioButton* radio(const char* name) const { return get<QRadioButton>(name); }
+    QCheckBox* checkBox(const char* name) const { return get<QCheckBox>(name); }
+
+    // Types into a field the way a user does: focus, then keys.
+    void type(const char* field, const QString& text) const {
+        QLineEdit* target = edit(field);
+        target->setFocus();
+        QTest::keyClicks(target, text);
+    }
+    void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Writes a picture of the window when EMPREINTE_SNAPSHOTS names a folder.
+    void snapshot(const QString& name) const {
+        const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS");
+        if (!folder.isEmpty())
+            window->grab().save(QDir(folder).filePath(name + ".png"));
+    }
+
+    std::unique_ptr<TF_Main> window;
+    std::optional<QString> dialogAnswer;
+    QStringList errorTitles, errorTexts;
+};
+
+// Small files with known digests in a temporary folder.
+struct SampleFiles {
+    SampleFiles() {
+        abc = write("abc.txt", "abc");
+        empty = write("vide.bin", "");
+        QDir(dir.path()).mkdir("dossier");
+        folder = dir.filePath("dossier");
+    }
+    QString write(const QString& name, const QByteArray& bytes) const {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
+    QTemporaryDir dir;
+    QString abc, empty, folder;
+    static constexpr const char* kAbcMd5 = "900150983cd24fb0d6963f7d28e17f72";
+    static constexpr const char* kEmptyMd5 = "d41d8cd98f00b204e9800998ecf8427e";
+};

@@ -1,0 +1,371 @@
+#include "window/FMain.hpp"
+
+#include "digest/file_exists.hpp"
+#include "digest/file_md5.hpp"
+#include "digest/text_rules.hpp"
+#include "edition/UEdition.hpp"
+#include "window/error_reporter.hpp"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+
+TF_Main* F_Main = nullptr;
+
+namespace {
+
+std::u16string U16(const QString& text) { return text.toStdU16String(); }
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+QFont ArialPixels(int pixels, bool bold = false) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Which labels follow their text, and which edge they keep while doing so.
+const char* const kSizedToText = "sizedToText";
+
+void SetBase(QWidget* field, const QColor& colour) {
+    QPalette palette = field->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, colour);
+    field->setPalette(palette);
+}
+
+} // namespace
+
+TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
+    setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(587, 464);
+    SetFonts();
+    L_Title->setProperty(kSizedToText, "left");
+    L_FileName->setProperty(kSizedToText, "left");
+    Label3->setProperty(kSizedToText, "left");
+    L_copy->setProperty(kSizedToText, "right");
+    for (QLabel* label : {L_Title, L_FileName, Label3, L_copy})
+        SetCaption(label, label->text());
+    QPalette title = L_Title->palette();
+    title.setColor(QPalette::WindowText, Qt::white);
+    L_Title->setPalette(title);
+    QPalette notice = L_copy->palette();
+    notice.setColor(QPalette::WindowText, notice.color(QPalette::Dark));
+    L_copy->setPalette(notice);
+    for (QPushButton* button : {B_Check, B_Close})
+        button->setCursor(Qt::PointingHandCursor);
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+
+    BuildEditMenu();
+    BindEvents();
+    RB_Check->setFocus();
+    Guarded([this] { FormCreate(this); });
+    // Installed after the edit menu's own filter so that it is asked first.
+    E_FileHash->installEventFilter(this);
+}
+
+void TF_Main::SetFonts() {
+    setFont(ArialPixels(11));
+    L_Title->setFont(ArialPixels(21, true));
+    L_Result->setFont(ArialPixels(15));
+    L_copy->setFont(ArialPixels(11));
+    E_FileHash->setFont(ArialPixels(12));
+}
+
+void TF_Main::BuildEditMenu() {
+    PM_Edition = new QMenu(this);
+    PM_Edition->setObjectName(QStringLiteral("PM_Edition"));
+    // A menu entry in Qt is its action itself: the entries are the actions of ActionEdition.
+    PA_Undo = EditUndoCmd;
+    PA_Cut = EditCutCmd;
+    PA_Copy = EditCopyCmd;
+    PA_Paste = EditPasteCmd;
+    PA_SelectAll = EditSelectAllCmd;
+    PM_Edition->addAction(PA_Undo);
+    NHide = PM_Edition->addSeparator();
+    NHide->setObjectName(QStringLiteral("NHide"));
+    PM_Edition->addActions({PA_Cut, PA_Copy, PA_Paste});
+    N4 = PM_Edition->addSeparator();
+    N4->setObjectName(QStringLiteral("N4"));
+    PM_Edition->addAction(PA_SelectAll);
+    ActionEdition->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    for (QAction* action : ActionEdition->actions()) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        action->setIconVisibleInMenu(false);
+        addAction(action);
+    }
+}
+
+void TF_Main::BindEvents() {
+    connect(B_OpenFile, &QToolButton::clicked, this,
+            [this] { Guarded([this] { B_OpenFileClick(B_OpenFile); }); });
+    connect(B_Check, &QPushButton::clicked, this,
+            [this] { Guarded([this] { B_CheckClick(B_Check); }); });
+    connect(B_Close, &QPushButton::clicked, this,
+            [this] { Guarded([this] { B_CloseClick(B_Close); }); });
+    for (QRadioButton* button : {RB_Check, RB_Calc}) {
+        // A radio button's click is raised only when it becomes the selected one.
+        connect(button, &QRadioButton::toggled, this, [this, button](bool selected) {
+            if (selected)
+                Guarded([this, button] { ARB_Click(button); });
+        });
+    }
+    for (QLineEdit* field : {E_Checksum, E_FileName}) {
+        connect(field, &QLineEdit::textChanged, this,
+                [this, field] { Guarded([this, field] { AnEditChange(field); }); });
+    }
+    connect(E_FileHash, &QLineEdit::textChanged, this,
+            [this] { Guarded([this] { E_FileHashChange(E_FileHash); }); });
+    connect(CB_Upcase, &QCheckBox::toggled, this,
+            [this] { Guarded([this] { CB_UpcaseClick(CB_Upcase); }); });
+    connect(B_Copy, &QToolButton::clicked, this,
+            [this] { Guarded([this] { B_CopyClick(B_Copy); }); });
+    connect(PM_Edition, &QMenu::aboutToShow, this,
+            [this] { Guarded([this] { PM_EditionPopup(PM_Edition); }); });
+    const std::pair<QAction*, void (TF_Main::*)(QObject*)> executes[] = {
+        {EditUndoCmd, &TF_Main::EditUndoCmdExecute},
+        {EditCutCmd, &TF_Main::EditCutCmdExecute},
+        {EditCopyCmd, &TF_Main::EditCopyCmdExecute},
+        {EditPasteCmd, &TF_Main::EditPasteCmdExecute},
+        {EditSelectAllCmd, &TF_Main::EditSelectAllCmdExecute},
+    };
+    for (const auto& [action, handler] : executes) {
+        connect(action, &QAction::triggered, this, [this, action = action, handler = handler] {
+            Guarded([&] { (this->*handler)(action); });
+        });
+    }
+}
+
+void TF_Main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Only the first showing is the program's own; restoring from the taskbar is not.
+    if (event->spontaneous())
+        return;
+    Guarded([this] { FormShow(this); });
+    CentreInWorkArea();
+}
+
+void TF_Main::CentreInWorkArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(area.x() + (area.width() - frame.width()) / 2,
+         area.y() + (area.height() - frame.height()) / 2);
+}
+
+void TF_Main::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        !childAt(event->position().toPoint()))
+        Guarded([this] { ARB_Click(this); });
+}
+
+bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == E_FileHash && event->type() == QEvent::ContextMenu) {
+        bool handled = false;
+        const QPoint at = static_cast<QContextMenuEvent*>(event)->pos();
+        Guarded([&] { E_FileHashContextPopup(E_FileHash, at, handled); });
+        if (handled)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TF_Main::SetCaption(QLabel* label, const QString& text) {
+    label->setText(text);
+    const QString edge = label->property(kSizedToText).toString();
+    if (edge.isEmpty())
+        return;
+    const int width = QFontMetrics(label->font()).horizontalAdvance(text);
+    QRect box = label->geometry();
+    if (edge == QLatin1String("right"))
+        box.setLeft(box.right() + 1 - width);
+    else
+        box.setWidth(width);
+    label->setGeometry(box);
+}
+
+// ---- The check -----------------------------------------------------------------------------
+
+QString TF_Main::GetFileNameText() const { return Q(digest::TrimText(U16(E_FileName->text()))); }
+
+QString TF_Main::GetChecksumText() const {
+    if (!RB_Check->isChecked())
+        return QString();
+    return Q(digest::TrimText(U16(E_Checksum->text())));
+}
+
+QString TF_Main::GetFileHashText() const { return Q(digest::TrimText(U16(E_FileHash->text()))); }
+
+void TF_Main::RunCheck() {
+    const QString name = GetFileNameText();
+    QString fileDigest;
+    if (digest::IsExistingFile(U16(name)))
+        fileDigest = Q(digest::FileMd5(U16(name)));
+    if (CB_Upcase->isChecked())
+        fileDigest = Q(digest::UpperAscii(U16(fileDigest)));
+    E_FileHash->setText(fileDigest);
+    if (!RB_Check->isChecked())
+        return;
+    const QString checksum = Q(digest::TrimText(U16(E_Checksum->text())));
+    ShowVerdict(digest::SameTextNoCase(U16(fileDigest), U16(checksum)));
+}
+
+void TF_Main::ShowVerdict(bool match) {
+    const QString shortName = Q(digest::FileNamePart(U16(GetFileNameText())));
+    I_Match->hide();
+    I_NoMatch->hide();
+    L_Result->setText(QString());
+    // The name is put in as it is: no "%" in it is ever read as a placeholder.
+    static const QString kMatch =
+        QStringLiteral("L'empreinte du fichier %s, correspond bien au CheckSum entré.");
+    static const QString kNoMatch =
+        QStringLiteral("L'empreinte du fichier %s, ne correspond pas au CheckSum entré !");
+    if (match) {
+        I_Match->show();
+        L_Result->setText(QString(kMatch).replace(QLatin1String("%s"), shortName));
+    } else {
+        I_NoMatch->show();
+        L_Result->setText(QString(kNoMatch).replace(QLatin1String("%s"), shortName));
+    }
+}
+
+void TF_Main::UpdateCheckButton() {
+    const QString name = GetFileNameText();
+    const QString checksum = GetChecksumText();
+    if (RB_Check->isChecked())
+        B_Check->setEnabled(digest::IsExistingFile(U16(name)) && digest::IsMd5Text(U16(checksum)));
+    else
+        B_Check->setEnabled(digest::IsExistingFile(U16(name)));
+}
+
+void TF_Main::UpdateCopyButton() { B_Copy->setEnabled(digest::IsMd5Text(U16(GetFileHashText()))); }
+
+void TF_Main::B_CheckClick(QObject*) { RunCheck(); }
+
+void TF_Main::E_FileHashChange(QObject*) { UpdateCopyButton(); }
+
+// ---- Modes and field states ----------------------------------------------------------------
+
+void TF_Main::FormShow(QObject*) { ShowInitialState(); }
+
+void TF_Main::ShowInitialState() {
+    SetCaption(L_Title, QStringLiteral("Vérification de l'empreinte MD5 d'un fichier"));
+    I_NoMatch->hide();
+    I_Match->hide();
+    RB_Check->setChecked(true);
+    L_Result->setText(QString());
+    ApplyMode(RB_Check);
+    B_Check->setEnabled(false);
+    UpdateCheckButton();
+}
+
+void TF_Main::ARB_Click(QObject* Sender) { ApplyMode(Sender); }
+
+void TF_Main::ApplyMode(QObject* sender) {
+    auto* button = qobject_cast<QRadioButton*>(sender);
+    if (!button)
+        return;
+    if (button->isChecked() && button == RB_Check) {
+        SetCaption(L_Title, QStringLiteral("Vérification de l'empreinte MD5 d'un fichier"));
+        L_InputCheckSum->setEnabled(true);
+        E_Checksum->setEnabled(true);
+        SetBase(E_Checksum, QGuiApplication::palette().color(QPalette::Base));
+        SetCaption(L_FileName, QStringLiteral("Fichier dont l'empreinte MD5 est à vérifier"));
+        B_Check->setText(QStringLiteral("Vérifier"));
+    } else if (button->isChecked() && button == RB_Calc) {
+        SetCaption(L_Title, QStringLiteral("Calcul de l'empreinte MD5 d'un fichier"));
+        L_InputCheckSum->setEnabled(false);
+        E_Checksum->setEnabled(false);
+        E_Checksum->setText(QString());
+        SetBase(E_Checksum, QGuiApplication::palette().color(QPalette::Window));
+        SetCaption(L_FileName, QStringLiteral("Fichier dont l'empreinte MD5 est à calculer"));
+        B_Check->setText(QStringLiteral("Calculer"));
+    }
+    ClearResults();
+}
+
+void TF_Main::ClearResults() {
+    L_Result->setText(QString());
+    E_FileHash->setText(QString());
+    I_Match->hide();
+    I_NoMatch->hide();
+    L_NotHashMd5->hide();
+    I_NotHashMd5->hide();
+    UpdateCheckButton();
+}
+
+void TF_Main::AnEditChange(QObject* Sender) {
+    ClearResults();
+    if (Sender != E_Checksum)
+        return;
+    const QString checksum = GetChecksumText();
+    if (checksum.isEmpty())
+        return;
+    L_NotHashMd5->setVisible(!digest::IsMd5Text(U16(checksum)));
+    I_NotHashMd5->setVisible(L_NotHashMd5->isVisible());
+}
+
+std::optional<QString> TF_Main::ExecuteOpenDialog() {
+    if (fileChooser_)
+        return fileChooser_();
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = OpenDialog1->selectedFiles().constFirst();
+    // Offered again next time, with its folder.
+    OpenDialog1->selectFile(chosen);
+    return chosen;
+}
+
+void TF_Main::B_OpenFileClick(QObject*) {
+    const auto chosen = ExecuteOpenDialog();
+    if (!chosen)
+        return;
+    const QString old = E_FileName->text();
+    E_FileName->setText(*chosen);
+    if (!digest::SameTextNoCase(U16(old), U16(*chosen)))
+        ClearResults();
+}
+
+void TF_Main::B_CopyClick(QObject*) {
+    QGuiApplication::clipboard()->setText(E_FileHash->text(), QClipboard::Clipboard);
+}
+
+void TF_Main::CB_UpcaseClick(QObject*) {
+    const std::u16string shown = U16(E_FileHash->text());
+    E_FileHash->setText(Q(CB_Upcase->isChecked() ? digest::UpperAscii(shown)
+                                                 : digest::LowerAscii(shown)));
+}
+
+void TF_Main::B_CloseClick(QObject*) { close(); }
+
+// ---- Edit commands and their menu ----------------------------------------------------------
+
+void TF_Main::FormCreate(QObject*) { edition::AttachEditMenu(this, PM_Edition); }
+
+void TF_Main::PM_EditionPopup(QObject*) {
+    edition::UpdateEditActions(this, ActionEdition->actions());
+}
+
+void TF_Main::E_FileHashContextPopup(QObject*, const QPoint&, bool& Handled) { Handled = true; }
+
+void TF_Main::EditUndoCmdExecute(QObject*) { edition::EditUndo(this); }
+void TF_Main::EditCutCmdExecute(QObject*) { edition::EditCut(this); }
+void TF_Main::EditCopyCmdExecute(QObject*) { edition::EditCopy(this); }
+void TF_Main::EditPasteCmdExecute(QObject*) { edition::EditPaste(this); }
+void TF_Main::EditSelectAllCmdExecute(QObject*) { edition::EditSelectAll(this); }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ui_FMain.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QContextMenuEvent;
+class QFileDialog;
+class QMenu;
+
+// The main window: a file's MD5 checked against a typed checksum, or computed to be copied.
+// The controls are the model: every operation reads them afresh, nothing else is stored.
+class TF_Main : public QWidget, private Ui::TF_Main {
+    Q_OBJECT
+
+public:
+    explicit TF_Main(QWidget* parent = nullptr);
+
+    // Event handlers; Sender is the object that raised the event.
+    void B_OpenFileClick(QObject* Sender);
+    void B_CheckClick(QObject* Sender);
+    void B_CloseClick(QObject* Sender);
+    void ARB_Click(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void PM_EditionPopup(QObject* Sender);
+    void FormCreate(QObject* Sender);
+    void EditUndoCmdExecute(QObject* Sender);
+    void EditCutCmdExecute(QObject* Sender);
+    void EditCopyCmdExecute(QObject* Sender);
+    void EditPasteCmdExecute(QObject* Sender);
+    void EditSelectAllCmdExecute(QObject* Sender);
+    void E_FileHashContextPopup(QObject* Sender, const QPoint& MousePos, bool& Handled);
+    void AnEditChange(QObject* Sender);
+    void CB_UpcaseClick(QObject* Sender);
+    void E_FileHashChange(QObject* Sender);
+    void B_CopyClick(QObject* Sender);
+
+    // Answers the open-file dialog instead of showing it: a chosen path, or nothing for cancel.
+    using FileChooser = std::function<std::optional<QString>()>;
+    void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetFonts();
+    void BindEvents();
+    void BuildEditMenu();
+    void CentreInWorkArea();
+    void SetCaption(QLabel* label, const QString& text);
+
+    // The check and its availability rules.
+    QString GetFileNameText() const;
+    QString GetChecksumText() const;
+    QString GetFileHashText() const;
+    void RunCheck();
+    void ShowVerdict(bool match);
+    void UpdateCheckButton();
+    void UpdateCopyButton();
+
+    // Modes and field states.
+    void ShowInitialState();
+    void ApplyMode(QObject* sender);
+    void ClearResults();
+    std::optional<QString> ExecuteOpenDialog();
+
+    QMenu* PM_Edition = nullptr;
+    QAction* PA_Undo = nullptr;
+    QAction* NHide = nullptr;
+    QAction* PA_Cut = nullptr;
+    QAction* PA_Copy = nullptr;
+    QAction* PA_Paste = nullptr;
+    QAction* N4 = nullptr;
+    QAction* PA_SelectAll = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    FileChooser fileChooser_;
+};
+
+// The one main window, set at start-up.
+extern TF_Main* F_Main;
