@@ -2,6 +2,7 @@
 
 #include "window/FMain.hpp"
 #include "window/error_reporter.hpp"
+#include "window/picture_box.hpp"
 
 #include <QCheckBox>
 #include <QDir>
