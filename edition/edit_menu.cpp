@@ -29,8 +29,12 @@ public:
     }
 
     static EditMenuRouter* Of(QMenu* menu) {
-        auto* router = menu->findChild<EditMenuRouter*>(QString(), Qt::FindDirectChildrenOnly);
-        return router ? router : new EditMenuRouter(menu);
+        // Without Q_OBJECT, findChild<EditMenuRouter*> would match any child: look by name.
+        for (QObject* child :
+             menu->findChildren<QObject*>(QStringLiteral("EditMenuRouter"), Qt::FindDirectChildrenOnly))
+            if (auto* router = dynamic_cast<EditMenuRouter*>(child))
+                return router;
+        return new EditMenuRouter(menu);
     }
 
 protected:
