@@ -1,19 +1,57 @@
-// file-md5 PATH...: prints, one line per path, the digest text of the file or the error message.
-// Exit code 0 when every path was digested, 1 otherwise.
+// file-md5 [--observe] PATH...: prints, one line per path, the digest text of the file or the
+// error message. Exit code 0 when every path was digested, 1 otherwise. --observe reads with an
+// observer that does what the window's does on every read (a count, a clock look every 64
+// reads, a cancel flag), so that its cost can be measured.
 #include "digest/digest_error.hpp"
 #include "digest/file_md5.hpp"
 #include "digest/utf.hpp"
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+class BenchObserver : public digest::ReadObserver {
+public:
+    bool Read(std::uint64_t bytesSoFar) override {
+        if (readsUntilClock_ > 0) {
+            --readsUntilClock_;
+            return true;
+        }
+        readsUntilClock_ = 63;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ > std::chrono::milliseconds(40)) {
+            last_ = now;
+            lastBytes_ = bytesSoFar;
+        }
+        return !cancelled_;
+    }
+    std::chrono::steady_clock::time_point last_{};
+    std::uint64_t lastBytes_ = 0;
+    unsigned readsUntilClock_ = 0;
+    volatile bool cancelled_ = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     int status = 0;
-    for (int i = 1; i < argc; ++i) {
+    int first = 1;
+    BenchObserver observer;
+    digest::ReadObserver* watching = nullptr;
+    if (argc > 1 && std::strcmp(argv[1], "--observe") == 0)
+        watching = &observer, first = 2;
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::puts("usage: file-md5 [--observe] PATH...");
+        return 0;
+    }
+    for (int i = first; i < argc; ++i) {
         std::u16string text;
         try {
-            text = digest::FileMd5(digest::Utf8ToUtf16(argv[i]));
+            text = digest::FileMd5(digest::Utf8ToUtf16(argv[i]), watching);
         } catch (const digest::Error& error) {
             text = error.message();
             status = 1;

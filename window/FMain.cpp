@@ -1,6 +1,7 @@
 #include "window/FMain.hpp"
 
 #include "digest/file_exists.hpp"
+#include "digest/digest_error.hpp"
 #include "digest/file_md5.hpp"
 #include "digest/text_rules.hpp"
 #include "edition/UEdition.hpp"
@@ -215,8 +216,15 @@ QString TF_Main::GetFileHashText() const { return Q(digest::TrimText(U16(E_FileH
 void TF_Main::RunCheck() {
     const QString name = GetFileNameText();
     QString fileDigest;
-    if (digest::IsExistingFile(U16(name)))
-        fileDigest = Q(digest::FileMd5(U16(name)));
+    if (digest::IsExistingFile(U16(name))) {
+        DigestProgress progress(this, Q(digest::FileNamePart(U16(name))), digestClock_,
+                                progressWatcher_);
+        try {
+            fileDigest = Q(digest::FileMd5(U16(name), &progress));
+        } catch (const digest::Cancelled&) {
+            return; // the user's choice: the window stays as it was, without a message
+        }
+    }
     if (CB_Upcase->isChecked())
         fileDigest = Q(digest::UpperAscii(U16(fileDigest)));
     E_FileHash->setText(fileDigest);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui_FMain.h"
+#include "window/digest_progress.hpp"
 
 #include <QPoint>
 #include <QWidget>
@@ -43,6 +44,13 @@ public:
     using FileChooser = std::function<std::optional<QString>()>;
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
 
+    // The clock that times a long digest, and who is told of each progress update: seams
+    // that let a test drive the progress window without waiting on real time.
+    void setDigestClock(DigestProgress::Clock clock) { digestClock_ = std::move(clock); }
+    void setProgressWatcher(DigestProgress::Watcher watcher) {
+        progressWatcher_ = std::move(watcher);
+    }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -80,6 +88,8 @@ private:
     QAction* PA_SelectAll = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
     FileChooser fileChooser_;
+    DigestProgress::Clock digestClock_;
+    DigestProgress::Watcher progressWatcher_;
 };
 
 // The one main window, set at start-up.

@@ -1,0 +1,150 @@
+// Long digests: the progress window, its figures, and cancelling.
+#include "window_fixture.hpp"
+
+#include "digest/file_md5.hpp"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include <chrono>
+
+namespace {
+
+// A sparse file: large, yet quick to make and to read.
+QString SparseFile(const QTemporaryDir& dir, qint64 size) {
+    QFile file(dir.filePath("disque.img"));
+    file.open(QIODevice::WriteOnly);
+    file.write("empreinte");
+    file.resize(size);
+    return file.fileName();
+}
+
+bool OpenInThisProcess(const QString& path) {
+    QDirIterator fds("/proc/self/fd", QDir::System | QDir::Files);
+    while (fds.hasNext())
+        if (QFileInfo(fds.next()).symLinkTarget() == path)
+            return true;
+    return false;
+}
+
+// Each look at the clock moves it 10 ms on: the window shows after a known amount of reading.
+struct FakeClock {
+    std::chrono::steady_clock::time_point operator()() { return now += std::chrono::milliseconds(10); }
+    std::chrono::steady_clock::time_point now{};
+};
+
+struct Seen {
+    std::vector<int> values;
+    std::vector<QString> speeds;
+    int calls = 0;
+    bool visible = true, busy = false;
+};
+
+} // namespace
+
+class ProgressTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void progressWindowThenCancel() {
+        WindowFixture f;
+        SampleFiles files;
+        const QString big = SparseFile(files.dir, 64 << 20);
+        auto clock = std::make_shared<FakeClock>();
+        f.window->setDigestClock([clock] { return (*clock)(); });
+        Seen seen;
+        bool cancelNow = false;
+        f.window->setProgressWatcher([&](DigestProgressDialog& dialog) {
+            ++seen.calls;
+            seen.visible = seen.visible && dialog.isVisible();
+            seen.busy = seen.busy || dialog.bar()->maximum() == 0;
+            seen.values.push_back(dialog.bar()->value());
+            seen.speeds.push_back(dialog.speed()->text());
+            QCOMPARE(dialog.name()->text(), QString("disque.img"));
+            QCOMPARE(dialog.cancelButton()->text(), QString("Annuler"));
+            if (cancelNow && seen.calls == 3)
+                QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+        });
+
+        f.click(f.radio("RB_Calc"));
+        f.type("E_FileName", big);
+        f.click(f.button("B_Check"));
+        const QString expected = QString::fromStdU16String(digest::FileMd5(big.toStdU16String()));
+        QCOMPARE(f.edit("E_FileHash")->text(), expected);
+        QVERIFY(seen.calls > 3);
+        QVERIFY(seen.visible);
+        QVERIFY(!seen.busy);
+        QVERIFY(std::is_sorted(seen.values.begin(), seen.values.end()));
+        QVERIFY(seen.values.back() > seen.values.front());
+        QVERIFY(seen.speeds.front().endsWith(" Mo/s"));
+        QVERIFY(!f.window->findChild<DigestProgressDialog*>());
+
+        // Again, cancelled on the third update: nothing changes and no message is shown.
+        seen = {};
+        cancelNow = true;
+        f.click(f.button("B_Check"));
+        QCOMPARE(seen.calls, 3);
+        QCOMPARE(f.edit("E_FileHash")->text(), expected);
+        QVERIFY(f.speedButton("B_Copy")->isEnabled());
+        QVERIFY(f.errorTexts.isEmpty());
+        QVERIFY(!f.window->findChild<DigestProgressDialog*>());
+        QVERIFY(!OpenInThisProcess(big));
+    }
+
+    void quickDigestShowsNoWindow() {
+        WindowFixture f;
+        SampleFiles files;
+        int calls = 0;
+        f.window->setProgressWatcher([&](DigestProgressDialog&) { ++calls; });
+        f.click(f.radio("RB_Calc"));
+        f.type("E_FileName", files.abc);
+        f.click(f.button("B_Check"));
+        QCOMPARE(calls, 0);
+        QCOMPARE(f.edit("E_FileHash")->text(), QString(SampleFiles::kAbcMd5));
+    }
+
+    void figures_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("percent"); // empty: activity only
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QString>("remaining");
+        QTest::newRow("a quarter") << qint64(250'000'000) << qint64(1'000'000'000) << 2.0
+                                   << "25 %" << "125,0 Mo/s" << "Temps restant : 6 s";
+        QTest::newRow("minutes left") << qint64(1'000'000) << qint64(100'000'000) << 1.0 << "1 %"
+                                      << "1,0 Mo/s" << "Temps restant : 1 min 39 s";
+        QTest::newRow("unknown size") << qint64(5'000'000) << qint64(0) << 1.0 << "" << "5,0 Mo/s"
+                                      << "";
+        QTest::newRow("growing file") << qint64(3'000'000) << qint64(2'000'000) << 1.0 << ""
+                                      << "3,0 Mo/s" << "";
+    }
+    void figures() {
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, size);
+        QFETCH(double, seconds);
+        QFETCH(QString, percent);
+        QFETCH(QString, speed);
+        QFETCH(QString, remaining);
+        QWidget owner;
+        DigestProgressDialog dialog("f.iso", &owner);
+        dialog.ShowProgress(quint64(bytes), quint64(size), seconds);
+        QCOMPARE(dialog.bar()->maximum() == 0, percent.isEmpty());
+        if (!percent.isEmpty())
+            QCOMPARE(dialog.bar()->text(), percent);
+        QCOMPARE(dialog.speed()->text(), speed);
+        QCOMPARE(dialog.remaining()->text(), remaining);
+    }
+
+    void escapeCancels() {
+        QWidget owner;
+        DigestProgressDialog dialog("f.iso", &owner);
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.cancelled());
+    }
+};
+
+QTEST_MAIN(ProgressTest)
+#include "tst_progress.moc"
