@@ -9,6 +9,10 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
@@ -62,6 +66,7 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
     L_copy->setPalette(notice);
     for (QPushButton* button : {B_Check, B_Close})
         button->setCursor(Qt::PointingHandCursor);
+    SetAccessibleNames();
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -74,7 +79,25 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
     RB_Check->setFocus();
     Guarded([this] { FormCreate(this); });
     // Installed after the edit menu's own filter so that it is asked first.
-    E_FileHash->installEventFilter(this);
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{E_Checksum, E_FileName, E_FileHash})
+        field->installEventFilter(this);
+    setAcceptDrops(true);
+}
+
+// What a screen reader says for controls that show a picture, or whose label stands apart.
+void TF_Main::SetAccessibleNames() {
+    B_OpenFile->setAccessibleName(B_OpenFile->toolTip());
+    B_Copy->setAccessibleName(B_Copy->toolTip());
+    I_Match->setAccessibleName(QStringLiteral("Le fichier correspond au checksum"));
+    I_NoMatch->setAccessibleName(QStringLiteral("Le fichier ne correspond pas au checksum"));
+    I_NotHashMd5->setAccessibleName(QStringLiteral("Le checksum MD5 n'est pas valide"));
+    I_Title->setAccessibleName(QStringLiteral("Bandeau"));
+    E_Checksum->setAccessibleName(L_InputCheckSum->text());
+    E_FileName->setAccessibleName(QStringLiteral("Fichier"));
+    E_FileHash->setAccessibleName(QStringLiteral("Empreinte MD5 du fichier"));
+    L_InputCheckSum->setBuddy(E_Checksum);
+    L_FileName->setBuddy(E_FileName);
+    Label3->setBuddy(E_FileHash);
 }
 
 void TF_Main::SetFonts() {
@@ -177,6 +200,9 @@ void TF_Main::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
+    const bool field = watched == E_Checksum || watched == E_FileName || watched == E_FileHash;
+    if (field && HandleFileDrag(event))
+        return true;
     if (watched == E_FileHash && event->type() == QEvent::ContextMenu) {
         bool handled = false;
         const QPoint at = static_cast<QContextMenuEvent*>(event)->pos();
@@ -344,10 +370,77 @@ void TF_Main::B_OpenFileClick(QObject*) {
     const auto chosen = ExecuteOpenDialog();
     if (!chosen)
         return;
+    TakeChosenFile(*chosen);
+}
+
+void TF_Main::TakeChosenFile(const QString& path) {
     const QString old = E_FileName->text();
-    E_FileName->setText(*chosen);
-    if (!digest::SameTextNoCase(U16(old), U16(*chosen)))
+    E_FileName->setText(path);
+    if (!digest::SameTextNoCase(U16(old), U16(path)))
         ClearResults();
+}
+
+namespace {
+
+// The one local file a drag carries, or nothing: several files, a folder, a remote address.
+std::optional<QString> DraggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return std::nullopt;
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString path = QDir::toNativeSeparators(url.toLocalFile());
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+bool TF_Main::HandleFileDrag(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasUrls())
+            return false; // plain text: the field's own drop
+        if (DraggedFile(drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasUrls())
+            return false;
+        const auto path = DraggedFile(drop->mimeData());
+        if (!path) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        Guarded([&] { TakeChosenFile(*path); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TF_Main::dragEnterEvent(QDragEnterEvent* event) {
+    if (!HandleFileDrag(event))
+        event->ignore();
+}
+
+void TF_Main::dragMoveEvent(QDragMoveEvent* event) {
+    if (!HandleFileDrag(event))
+        event->ignore();
+}
+
+void TF_Main::dropEvent(QDropEvent* event) {
+    if (!HandleFileDrag(event))
+        event->ignore();
 }
 
 void TF_Main::B_CopyClick(QObject*) {

@@ -55,9 +55,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void SetFonts();
+    void SetAccessibleNames();
     void BindEvents();
     void BuildEditMenu();
     void CentreInWorkArea();
@@ -77,6 +81,8 @@ private:
     void ApplyMode(QObject* sender);
     void ClearResults();
     std::optional<QString> ExecuteOpenDialog();
+    void TakeChosenFile(const QString& path);
+    bool HandleFileDrag(QEvent* event);
 
     QMenu* PM_Edition = nullptr;
     QAction* PA_Undo = nullptr;

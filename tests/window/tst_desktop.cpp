@@ -1,0 +1,96 @@
+// What a desktop user expects beyond the window itself: file drops and accessible names.
+#include "window_fixture.hpp"
+
+#include <QAccessible>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QUrl>
+
+namespace {
+
+// Sends a drag over the target and, when it was accepted, the drop; true when accepted.
+bool Drop(QWidget* target, const QMimeData& data) {
+    const QPoint at(10, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+QMimeData* Urls(const QList<QUrl>& urls) {
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void droppingOneFileChoosesIt() {
+        for (const char* target : {"E_FileName", "E_Checksum", "E_FileHash", "L_Result"}) {
+            WindowFixture f;
+            SampleFiles files;
+            f.type("E_Checksum", SampleFiles::kAbcMd5);
+            f.type("E_FileName", files.empty);
+            QSignalSpy changes(f.edit("E_FileName"), &QLineEdit::textChanged);
+            std::unique_ptr<QMimeData> data(Urls({QUrl::fromLocalFile(files.abc)}));
+            QWidget* where = QString(target) == "L_Result" ? f.window.get() : f.widget(target);
+            QVERIFY2(Drop(where, *data), target);
+            QCOMPARE(f.edit("E_FileName")->text(), files.abc);
+            QCOMPARE(f.edit("E_Checksum")->text(), QString(SampleFiles::kAbcMd5));
+            QCOMPARE(changes.count(), 1);
+            QVERIFY(f.button("B_Check")->isEnabled());
+        }
+    }
+
+    void refusedDrops() {
+        WindowFixture f;
+        SampleFiles files;
+        f.type("E_FileName", files.empty);
+        const QList<QList<QUrl>> refused{
+            {QUrl::fromLocalFile(files.folder)},
+            {QUrl::fromLocalFile(files.abc), QUrl::fromLocalFile(files.empty)},
+            {QUrl("https://example.org/fichier.iso")},
+        };
+        for (const auto& urls : refused) {
+            std::unique_ptr<QMimeData> data(Urls(urls));
+            QVERIFY(!Drop(f.window.get(), *data));
+            QVERIFY(!Drop(f.edit("E_FileName"), *data));
+            QCOMPARE(f.edit("E_FileName")->text(), files.empty);
+        }
+    }
+
+    void droppingTextOnTheChecksumIsTyping() {
+        WindowFixture f;
+        QMimeData text;
+        text.setText("abc");
+        QVERIFY(Drop(f.edit("E_Checksum"), text));
+        QCOMPARE(f.edit("E_Checksum")->text(), QString("abc"));
+        QVERIFY(f.widget("L_NotHashMd5")->isVisible()); // the change event ran
+    }
+
+    void everyControlHasAName() {
+        WindowFixture f;
+        const char* const controls[] = {"B_OpenFile", "B_Copy", "I_Match", "I_NoMatch",
+                                        "I_NotHashMd5", "E_Checksum", "E_FileName", "E_FileHash",
+                                        "RB_Check", "RB_Calc", "CB_Upcase", "B_Check", "B_Close"};
+        for (const char* name : controls) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(f.widget(name));
+            QVERIFY2(face && !face->text(QAccessible::Name).isEmpty(), name);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.widget("B_Copy"))->text(QAccessible::Name),
+                 QString("Copie la signature md5 dans le presse-papiers"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.widget("I_Match"))->text(QAccessible::Name),
+                 QString("Le fichier correspond au checksum"));
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "tst_desktop.moc"
