@@ -9,6 +9,7 @@ packages=(
   libssl-dev libgtest-dev
   fonts-liberation2
   coreutils openssl bc time
+  desktop-file-utils appstream
 )
 
 missing=()
