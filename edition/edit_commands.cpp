@@ -59,28 +59,29 @@ QWidget* FocusedEditControl(QWidget* window) {
     return nullptr;
 }
 
-void EditUndo(QWidget* window) {
+namespace {
+
+// The combo-box command for a focused combo box, the field's own command for an edit field.
+template <typename Native> void OnFocused(QWidget* window, void (*combo)(QComboBox*), Native native) {
     QWidget* field = FocusedEditControl(window);
     if (QComboBox* box = Combo(field))
-        ComboUndo(box);
+        combo(box);
     else if (field)
-        OnEditField(field, [](auto* edit) { edit->undo(); });
+        OnEditField(field, native);
+}
+
+} // namespace
+
+void EditUndo(QWidget* window) {
+    OnFocused(window, ComboUndo, [](auto* edit) { edit->undo(); });
 }
 
 void EditCut(QWidget* window) {
-    QWidget* field = FocusedEditControl(window);
-    if (QComboBox* box = Combo(field))
-        ComboCut(box);
-    else if (field)
-        OnEditField(field, [](auto* edit) { edit->cut(); });
+    OnFocused(window, ComboCut, [](auto* edit) { edit->cut(); });
 }
 
 void EditCopy(QWidget* window) {
-    QWidget* field = FocusedEditControl(window);
-    if (QComboBox* box = Combo(field))
-        ComboCopy(box);
-    else if (field)
-        OnEditField(field, [](auto* edit) { edit->copy(); });
+    OnFocused(window, ComboCopy, [](auto* edit) { edit->copy(); });
 }
 
 void EditPaste(QWidget* window) {
@@ -96,11 +97,7 @@ void EditPaste(QWidget* window) {
 }
 
 void EditSelectAll(QWidget* window) {
-    QWidget* field = FocusedEditControl(window);
-    if (QComboBox* box = Combo(field))
-        ComboSelectAll(box);
-    else if (field)
-        OnEditField(field, [](auto* edit) { edit->selectAll(); });
+    OnFocused(window, ComboSelectAll, [](auto* edit) { edit->selectAll(); });
 }
 
 void ComboUndo(QComboBox* box) {
