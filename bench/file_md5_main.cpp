@@ -14,7 +14,7 @@
 namespace {
 
 class BenchObserver : public digest::ReadObserver {
-public:
+  public:
     bool Read(std::uint64_t bytesSoFar) override {
         if (readsUntilClock_ > 0) {
             --readsUntilClock_;

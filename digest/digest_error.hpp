@@ -7,28 +7,28 @@ namespace digest {
 
 // Every error the digest core raises. The message is kept as UTF-16, as the window shows it.
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(std::u16string message);
     const std::u16string& message() const noexcept { return message_; }
 
-private:
+  private:
     std::u16string message_;
 };
 
 // A file that could not be opened for digesting.
 class FileOpenError : public Error {
-public:
+  public:
     // path: as the caller gave it; errorNumber: the system's error code of the failed open.
     FileOpenError(const std::u16string& path, int errorNumber);
     int errorNumber() const noexcept { return errorNumber_; }
 
-private:
+  private:
     int errorNumber_;
 };
 
 // The caller's observer asked to stop reading.
 class Cancelled : public Error {
-public:
+  public:
     Cancelled();
 };
 

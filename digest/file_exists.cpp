@@ -2,18 +2,19 @@
 
 #include "digest/native_path.hpp"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace digest {
 
 namespace {
 
-bool IsDigestible(mode_t mode) { return S_ISREG(mode) || S_ISBLK(mode); }
+bool IsDigestible(mode_t mode) {
+    return S_ISREG(mode) || S_ISBLK(mode);
+}
 
 bool MeansNoSuchFile(int errorNumber) {
     return errorNumber == ENOENT || errorNumber == ENOTDIR || errorNumber == ENAMETOOLONG ||

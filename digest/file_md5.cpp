@@ -3,14 +3,13 @@
 #include "digest/digest_error.hpp"
 #include "digest/native_path.hpp"
 
+#include <array>
+#include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <memory>
 #include <utility>
 
 namespace digest {
@@ -20,7 +19,7 @@ namespace {
 constexpr std::size_t kReadSize = 4096;
 
 class OpenFile {
-public:
+  public:
     explicit OpenFile(int fd) : fd_(fd) {}
     ~OpenFile() {
         if (fd_ >= 0)
@@ -31,7 +30,7 @@ public:
     OpenFile& operator=(const OpenFile&) = delete;
     int fd() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 

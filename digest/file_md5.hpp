@@ -7,7 +7,7 @@ namespace digest {
 
 // Told how the reading of one file goes; may stop it. Called on the reading thread.
 class ReadObserver {
-public:
+  public:
     virtual ~ReadObserver() = default;
     // Once, right after the open: the file's size then (0 when the system reports none).
     virtual void Opened(std::uint64_t sizeAtOpen) { (void)sizeAtOpen; }

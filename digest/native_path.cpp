@@ -3,7 +3,6 @@
 #include "digest/utf.hpp"
 
 #include <unistd.h>
-
 #include <vector>
 
 namespace digest {
@@ -29,9 +28,8 @@ std::u16string CurrentDirectory() {
 } // namespace
 
 std::u16string AbsolutePathText(const std::u16string& path) {
-    const std::u16string full = (!path.empty() && path.front() == u'/')
-                                    ? path
-                                    : CurrentDirectory() + u"/" + path;
+    const std::u16string full =
+        (!path.empty() && path.front() == u'/') ? path : CurrentDirectory() + u"/" + path;
     std::vector<std::u16string> parts;
     std::size_t start = 0;
     while (start <= full.size()) {

@@ -11,7 +11,9 @@ bool HoldsText() {
     return data && data->hasText();
 }
 
-QString Text() { return QGuiApplication::clipboard()->text(QClipboard::Clipboard); }
+QString Text() {
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
 
 void SetText(const QString& text) {
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);

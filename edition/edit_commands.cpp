@@ -62,7 +62,8 @@ QWidget* FocusedEditControl(QWidget* window) {
 namespace {
 
 // The combo-box command for a focused combo box, the field's own command for an edit field.
-template <typename Native> void OnFocused(QWidget* window, void (*combo)(QComboBox*), Native native) {
+template <typename Native>
+void OnFocused(QWidget* window, void (*combo)(QComboBox*), Native native) {
     QWidget* field = FocusedEditControl(window);
     if (QComboBox* box = Combo(field))
         combo(box);
@@ -115,7 +116,7 @@ void ComboCut(QComboBox* box) {
     // The clipboard first: when it cannot be written, the text stays as it was.
     clipboard::SetText(selection.text.mid(selection.start, selection.length));
     box->setCurrentText(selection.text.left(selection.start) +
-                     selection.text.mid(selection.start + selection.length));
+                        selection.text.mid(selection.start + selection.length));
     if (box->lineEdit())
         box->lineEdit()->setCursorPosition(selection.start);
 }
@@ -126,7 +127,7 @@ void ComboPaste(QComboBox* box) {
     const QString pasted = clipboard::Text();
     const Selection selection = ComboSelection(box);
     box->setCurrentText(selection.text.left(selection.start) + pasted +
-                     selection.text.mid(selection.start + selection.length));
+                        selection.text.mid(selection.start + selection.length));
     if (box->lineEdit())
         box->lineEdit()->setCursorPosition(selection.start + int(pasted.size()));
 }

@@ -23,21 +23,21 @@ const char* const kMenuProperty = "editMenu";
 // One router per menu, installed on every attached field (and on the parts of a field that
 // receive its events: a memo's viewport, a combo box's line edit).
 class EditMenuRouter : public QObject {
-public:
+  public:
     explicit EditMenuRouter(QMenu* menu) : QObject(menu), menu_(menu) {
         setObjectName(QStringLiteral("EditMenuRouter"));
     }
 
     static EditMenuRouter* Of(QMenu* menu) {
         // Without Q_OBJECT, findChild<EditMenuRouter*> would match any child: look by name.
-        for (QObject* child :
-             menu->findChildren<QObject*>(QStringLiteral("EditMenuRouter"), Qt::FindDirectChildrenOnly))
+        for (QObject* child : menu->findChildren<QObject*>(QStringLiteral("EditMenuRouter"),
+                                                           Qt::FindDirectChildrenOnly))
             if (auto* router = dynamic_cast<EditMenuRouter*>(child))
                 return router;
         return new EditMenuRouter(menu);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::ContextMenu:
@@ -55,7 +55,7 @@ protected:
         }
     }
 
-private:
+  private:
     QAction* EntryFor(const QKeyEvent* key) const {
         const QKeySequence pressed(key->keyCombination().key() |
                                    (key->modifiers() & ~Qt::KeypadModifier));

@@ -11,7 +11,8 @@ namespace edition::kinds {
 bool IsInnerPart(const QWidget* widget) {
     const QObject* parent = widget ? widget->parent() : nullptr;
     return qobject_cast<const QLineEdit*>(widget) &&
-           (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent));
+           (qobject_cast<const QComboBox*>(parent) ||
+            qobject_cast<const QAbstractSpinBox*>(parent));
 }
 
 bool IsMemo(const QWidget* widget) {
@@ -27,7 +28,9 @@ QLineEdit* SingleLine(QWidget* widget) {
     return line && !IsInnerPart(line) ? line : nullptr;
 }
 
-QComboBox* Combo(QWidget* widget) { return qobject_cast<QComboBox*>(widget); }
+QComboBox* Combo(QWidget* widget) {
+    return qobject_cast<QComboBox*>(widget);
+}
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "window/FMain.hpp"
 
-#include "digest/file_exists.hpp"
 #include "digest/digest_error.hpp"
+#include "digest/file_exists.hpp"
 #include "digest/file_md5.hpp"
 #include "digest/text_rules.hpp"
 #include "edition/UEdition.hpp"
@@ -11,11 +11,11 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
-#include <QMimeData>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -23,8 +23,12 @@ TF_Main* F_Main = nullptr;
 
 namespace {
 
-std::u16string U16(const QString& text) { return text.toStdU16String(); }
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+std::u16string U16(const QString& text) {
+    return text.toStdU16String();
+}
+QString Q(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
 
 QFont ArialPixels(int pixels, bool bold = false) {
     QFont font(QStringLiteral("Arial"));
@@ -229,7 +233,9 @@ void TF_Main::SetCaption(QLabel* label, const QString& text) {
 
 // ---- The check -----------------------------------------------------------------------------
 
-QString TF_Main::GetFileNameText() const { return Q(digest::TrimText(U16(E_FileName->text()))); }
+QString TF_Main::GetFileNameText() const {
+    return Q(digest::TrimText(U16(E_FileName->text())));
+}
 
 QString TF_Main::GetChecksumText() const {
     if (!RB_Check->isChecked())
@@ -237,7 +243,9 @@ QString TF_Main::GetChecksumText() const {
     return Q(digest::TrimText(U16(E_Checksum->text())));
 }
 
-QString TF_Main::GetFileHashText() const { return Q(digest::TrimText(U16(E_FileHash->text()))); }
+QString TF_Main::GetFileHashText() const {
+    return Q(digest::TrimText(U16(E_FileHash->text())));
+}
 
 void TF_Main::RunCheck() {
     const QString name = GetFileNameText();
@@ -288,15 +296,23 @@ void TF_Main::UpdateCheckButton() {
         B_Check->setEnabled(digest::IsExistingFile(U16(name)));
 }
 
-void TF_Main::UpdateCopyButton() { B_Copy->setEnabled(digest::IsMd5Text(U16(GetFileHashText()))); }
+void TF_Main::UpdateCopyButton() {
+    B_Copy->setEnabled(digest::IsMd5Text(U16(GetFileHashText())));
+}
 
-void TF_Main::B_CheckClick(QObject*) { RunCheck(); }
+void TF_Main::B_CheckClick(QObject*) {
+    RunCheck();
+}
 
-void TF_Main::E_FileHashChange(QObject*) { UpdateCopyButton(); }
+void TF_Main::E_FileHashChange(QObject*) {
+    UpdateCopyButton();
+}
 
 // ---- Modes and field states ----------------------------------------------------------------
 
-void TF_Main::FormShow(QObject*) { ShowInitialState(); }
+void TF_Main::FormShow(QObject*) {
+    ShowInitialState();
+}
 
 void TF_Main::ShowInitialState() {
     SetCaption(L_Title, QStringLiteral("Vérification de l'empreinte MD5 d'un fichier"));
@@ -309,7 +325,9 @@ void TF_Main::ShowInitialState() {
     UpdateCheckButton();
 }
 
-void TF_Main::ARB_Click(QObject* Sender) { ApplyMode(Sender); }
+void TF_Main::ARB_Click(QObject* Sender) {
+    ApplyMode(Sender);
+}
 
 void TF_Main::ApplyMode(QObject* sender) {
     auto* button = qobject_cast<QRadioButton*>(sender);
@@ -449,24 +467,40 @@ void TF_Main::B_CopyClick(QObject*) {
 
 void TF_Main::CB_UpcaseClick(QObject*) {
     const std::u16string shown = U16(E_FileHash->text());
-    E_FileHash->setText(Q(CB_Upcase->isChecked() ? digest::UpperAscii(shown)
-                                                 : digest::LowerAscii(shown)));
+    E_FileHash->setText(
+        Q(CB_Upcase->isChecked() ? digest::UpperAscii(shown) : digest::LowerAscii(shown)));
 }
 
-void TF_Main::B_CloseClick(QObject*) { close(); }
+void TF_Main::B_CloseClick(QObject*) {
+    close();
+}
 
 // ---- Edit commands and their menu ----------------------------------------------------------
 
-void TF_Main::FormCreate(QObject*) { edition::AttachEditMenu(this, PM_Edition); }
+void TF_Main::FormCreate(QObject*) {
+    edition::AttachEditMenu(this, PM_Edition);
+}
 
 void TF_Main::PM_EditionPopup(QObject*) {
     edition::UpdateEditActions(this, ActionEdition->actions());
 }
 
-void TF_Main::E_FileHashContextPopup(QObject*, const QPoint&, bool& Handled) { Handled = true; }
+void TF_Main::E_FileHashContextPopup(QObject*, const QPoint&, bool& Handled) {
+    Handled = true;
+}
 
-void TF_Main::EditUndoCmdExecute(QObject*) { edition::EditUndo(this); }
-void TF_Main::EditCutCmdExecute(QObject*) { edition::EditCut(this); }
-void TF_Main::EditCopyCmdExecute(QObject*) { edition::EditCopy(this); }
-void TF_Main::EditPasteCmdExecute(QObject*) { edition::EditPaste(this); }
-void TF_Main::EditSelectAllCmdExecute(QObject*) { edition::EditSelectAll(this); }
+void TF_Main::EditUndoCmdExecute(QObject*) {
+    edition::EditUndo(this);
+}
+void TF_Main::EditCutCmdExecute(QObject*) {
+    edition::EditCut(this);
+}
+void TF_Main::EditCopyCmdExecute(QObject*) {
+    edition::EditCopy(this);
+}
+void TF_Main::EditPasteCmdExecute(QObject*) {
+    edition::EditPaste(this);
+}
+void TF_Main::EditSelectAllCmdExecute(QObject*) {
+    edition::EditSelectAll(this);
+}

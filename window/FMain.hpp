@@ -5,7 +5,6 @@
 
 #include <QPoint>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -18,7 +17,7 @@ class QMenu;
 class TF_Main : public QWidget, private Ui::TF_Main {
     Q_OBJECT
 
-public:
+  public:
     explicit TF_Main(QWidget* parent = nullptr);
 
     // Event handlers; Sender is the object that raised the event.
@@ -51,7 +50,7 @@ public:
         progressWatcher_ = std::move(watcher);
     }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,7 +58,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void SetFonts();
     void SetAccessibleNames();
     void BindEvents();

@@ -6,9 +6,9 @@
 class ButtonPanel : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit ButtonPanel(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };

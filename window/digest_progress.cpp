@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-
 #include <cmath>
 
 namespace {
@@ -46,7 +45,9 @@ DigestProgressDialog::DigestProgressDialog(const QString& fileName, QWidget* par
     setFixedWidth(360);
 }
 
-void DigestProgressDialog::reject() { cancelled_ = true; }
+void DigestProgressDialog::reject() {
+    cancelled_ = true;
+}
 
 QString DigestProgressDialog::SpeedText(double bytesPerSecond) {
     const QLocale french(QLocale::French, QLocale::France);
@@ -90,7 +91,9 @@ DigestProgress::DigestProgress(QWidget* owner, QString fileName, Clock clock, Wa
         clock_ = [] { return std::chrono::steady_clock::now(); };
 }
 
-DigestProgress::~DigestProgress() { delete dialog_; }
+DigestProgress::~DigestProgress() {
+    delete dialog_;
+}
 
 void DigestProgress::Opened(std::uint64_t sizeAtOpen) {
     size_ = sizeAtOpen;
@@ -118,8 +121,7 @@ void DigestProgress::Update(std::uint64_t bytes, std::chrono::steady_clock::time
         dialog_->show();
     }
     if (dialog_) {
-        dialog_->ShowProgress(bytes, size_,
-                              std::chrono::duration<double>(now - start_).count());
+        dialog_->ShowProgress(bytes, size_, std::chrono::duration<double>(now - start_).count());
         if (watcher_)
             watcher_(*dialog_);
         // The modal progress window now keeps input away from the main window.

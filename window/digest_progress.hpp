@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
-
 #include <chrono>
 #include <functional>
 
@@ -17,7 +16,7 @@ class QPushButton;
 class DigestProgressDialog : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     DigestProgressDialog(const QString& fileName, QWidget* parent);
     // bytes read so far; size: the file's size at the open, 0 when unknown.
     void ShowProgress(std::uint64_t bytes, std::uint64_t size, double seconds);
@@ -32,10 +31,10 @@ public:
     static QString SpeedText(double bytesPerSecond);
     static QString RemainingText(double seconds);
 
-protected:
+  protected:
     void reject() override; // "Annuler", Escape and the close box
 
-private:
+  private:
     QLabel* name_;
     QProgressBar* bar_;
     QLabel* speed_;
@@ -48,7 +47,7 @@ private:
 // the event loop paint (and, once the progress window is up, take its clicks), and it stops
 // the reading when the user cancels. Nothing is shared with another thread.
 class DigestProgress : public digest::ReadObserver {
-public:
+  public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using Watcher = std::function<void(DigestProgressDialog&)>;
 
@@ -61,7 +60,7 @@ public:
     static constexpr std::chrono::milliseconds kShowAfter{500};
     static constexpr std::chrono::milliseconds kUpdateEvery{40};
 
-private:
+  private:
     void Update(std::uint64_t bytes, std::chrono::steady_clock::time_point now);
 
     QWidget* owner_;

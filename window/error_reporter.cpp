@@ -47,6 +47,8 @@ void Report(const std::exception& error) {
     box.exec();
 }
 
-void SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+void SetSink(Sink sink) {
+    CurrentSink() = std::move(sink);
+}
 
 } // namespace error_reporter

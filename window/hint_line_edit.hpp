@@ -8,12 +8,12 @@ class HintLineEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString hint READ hint WRITE setHint)
 
-public:
+  public:
     explicit HintLineEdit(QWidget* parent = nullptr);
     QString hint() const { return accessibleDescription(); }
     void setHint(const QString& hint);
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };

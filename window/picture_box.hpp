@@ -9,16 +9,16 @@ class PictureBox : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
 
-public:
+  public:
     explicit PictureBox(QWidget* parent = nullptr);
     QString picture() const { return source_; }
     void setPicture(const QString& source);
     const QPixmap& pixmap() const { return pixmap_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString source_;
     QPixmap pixmap_;
 };

@@ -9,11 +9,11 @@ class SpeedButton : public QToolButton {
     Q_OBJECT
     Q_PROPERTY(QString glyph READ glyph WRITE setGlyph)
 
-public:
+  public:
     explicit SpeedButton(QWidget* parent = nullptr);
     QString glyph() const { return glyph_; }
     void setGlyph(const QString& source);
 
-private:
+  private:
     QString glyph_;
 };

@@ -1,5 +1,6 @@
 // Draws the window's pictures and the application icon into the folder given as argument.
-// Run it again after changing a drawing:  QT_QPA_PLATFORM=offscreen build/resources/draw-art resources/art
+// Run it again after changing a drawing:  QT_QPA_PLATFORM=offscreen build/resources/draw-art
+// resources/art
 #include "image_writers.hpp"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <cmath>
 #include <cstdio>
 
@@ -297,7 +297,8 @@ QImage IconArt(int side) {
     p.setPen(QPen(QColor(0, 229, 30), 38, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(TickPath(s));
     p.end();
-    return side == s ? art : art.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return side == s ? art
+                     : art.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool Check(bool ok, const QString& path) {

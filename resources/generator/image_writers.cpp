@@ -15,7 +15,9 @@ void Put32(QByteArray& out, quint32 v) {
     out.append(reinterpret_cast<const char*>(&v), 4);
 }
 
-int RowBytes(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
+int RowBytes(int width, int bits) {
+    return ((width * bits + 31) / 32) * 4;
+}
 
 void PutInfoHeader(QByteArray& out, int width, int height, int bits, int colours, int imageSize) {
     Put32(out, 40);
@@ -71,7 +73,8 @@ bool WriteBmp555(const QImage& image, const QString& path) {
     for (int y = rgb.height() - 1; y >= 0; --y) {
         for (int x = 0; x < rgb.width(); ++x) {
             const QRgb c = rgb.pixel(x, y);
-            Put16(pixels, quint16(((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3)));
+            Put16(pixels,
+                  quint16(((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3)));
         }
         pixels.append(QByteArray(pad, '\0'));
     }

@@ -1,12 +1,11 @@
 #include "digest/file_exists.hpp"
 #include "test_support.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 using namespace digest;
 using namespace testing_support;
@@ -27,8 +26,7 @@ TEST(IsExistingFile, WhatCanBeDigested) {
     const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s",
-                  (dir.path() / "sock").c_str());
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (dir.path() / "sock").c_str());
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
     const std::pair<std::u16string, bool> cases[] = {

@@ -5,14 +5,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <random>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <random>
 
 using namespace digest;
 using namespace testing_support;
@@ -20,7 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string PathText(const fs::path& p) { return U16(p.string()); }
+std::u16string PathText(const fs::path& p) {
+    return U16(p.string());
+}
 
 std::string MessageOf(const std::u16string& path) {
     try {
@@ -58,8 +58,8 @@ TEST(FileMd5, Rfc1321TestSuite) {
 TEST(FileMd5, BlockAndReadBoundariesMatchMd5sum) {
     TempDir dir;
     std::mt19937 random(1321);
-    for (std::size_t size : {0, 1, 55, 56, 63, 64, 65, 4095, 4096, 4097, 8191, 8192, 8193,
-                             100000}) {
+    for (std::size_t size :
+         {0, 1, 55, 56, 63, 64, 65, 4095, 4096, 4097, 8191, 8192, 8193, 100000}) {
         std::string bytes(size, '\0');
         for (auto& b : bytes)
             b = static_cast<char>(random());
@@ -79,8 +79,8 @@ TEST(FileMd5, FileOverFourGibibytes) {
     // Marks at the start, across the 512 MiB carry of the low bit-count word, and near the end.
     const std::uint64_t size = (4ULL << 30) + 4097;
     ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
-    for (const std::uint64_t at : {std::uint64_t{0}, (std::uint64_t{512} << 20) - 3,
-                                   (std::uint64_t{4} << 30) - 1, size - 7})
+    for (const std::uint64_t at :
+         {std::uint64_t{0}, (std::uint64_t{512} << 20) - 3, (std::uint64_t{4} << 30) - 1, size - 7})
         ASSERT_EQ(pwrite(fd, "empreinte", 7, static_cast<off_t>(at)), 7);
     close(fd);
     EXPECT_EQ(U8(FileMd5(PathText(file))), Md5sumOf(file));
@@ -132,8 +132,8 @@ TEST(FileMd5, NulInsidePathIsAnInvalidNameNeverAShorterOne) {
 // Root reads everything, so the refusal is tested from a child that drops to "nobody".
 TEST(FileMd5, FileTheUserMayNotRead) {
     TempDir dir;
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                    fs::perms::others_exec);
+    fs::permissions(dir.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const auto file = dir.Write("secret", "abc");
     fs::permissions(file, fs::perms::owner_write);
     const std::string expected = Expected(file, "Permission denied");
@@ -144,8 +144,8 @@ TEST(FileMd5, FileTheUserMayNotRead) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(pipeFds[0]);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
-                               setuid(65534) != 0))
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(2);
         const std::string message = MessageOf(PathText(file));
         const bool written = write(pipeFds[1], message.data(), message.size()) ==
@@ -166,7 +166,7 @@ TEST(FileMd5, FileTheUserMayNotRead) {
 }
 
 class CountingObserver : public ReadObserver {
-public:
+  public:
     explicit CountingObserver(std::uint64_t stopAfter = UINT64_MAX) : stopAfter_(stopAfter) {}
     void Opened(std::uint64_t size) override { size_ = size; }
     bool Read(std::uint64_t soFar) override {

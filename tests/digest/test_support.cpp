@@ -30,8 +30,12 @@ std::filesystem::path TempDir::Write(const std::string& name, const std::string&
     return file;
 }
 
-std::u16string U16(const std::string& utf8) { return digest::Utf8ToUtf16(utf8); }
-std::string U8(const std::u16string& utf16) { return digest::Utf16ToUtf8(utf16).value(); }
+std::u16string U16(const std::string& utf8) {
+    return digest::Utf8ToUtf16(utf8);
+}
+std::string U8(const std::u16string& utf16) {
+    return digest::Utf16ToUtf8(utf16).value();
+}
 
 std::string Md5sumOf(const std::filesystem::path& file) {
     const std::string command = "md5sum '" + file.string() + "'";

@@ -40,12 +40,9 @@ TEST(IsMd5Text, DoesNotTrimByItself) {
 
 TEST(TrimText, RemovesControlCharactersAndBlanksAtBothEndsOnly) {
     const std::pair<std::u16string, std::u16string> cases[] = {
-        {u"  abc  ", u"abc"},
-        {std::u16string(u"\0\x01\x1f a b\t\r\n", 10), u"a b"},
-        {u" \r\n \n", u""},
-        {u"\u00A0abc\u00A0", u"\u00A0abc\u00A0"},
-        {u"a \t b", u"a \t b"},
-        {u"", u""},
+        {u"  abc  ", u"abc"},   {std::u16string(u"\0\x01\x1f a b\t\r\n", 10), u"a b"},
+        {u" \r\n \n", u""},     {u"\u00A0abc\u00A0", u"\u00A0abc\u00A0"},
+        {u"a \t b", u"a \t b"}, {u"", u""},
         {u"!abc~", u"!abc~"},
     };
     for (const auto& [in, out] : cases)
@@ -53,8 +50,8 @@ TEST(TrimText, RemovesControlCharactersAndBlanksAtBothEndsOnly) {
 }
 
 TEST(SameTextNoCase, FoldsAsciiLettersOnly) {
-    EXPECT_TRUE(SameTextNoCase(u"D41D8CD98F00B204E9800998ECF8427E",
-                               u"d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_TRUE(
+        SameTextNoCase(u"D41D8CD98F00B204E9800998ECF8427E", u"d41d8cd98f00b204e9800998ecf8427e"));
     EXPECT_TRUE(SameTextNoCase(u"", u""));
     EXPECT_FALSE(SameTextNoCase(u"", u"d41d8cd98f00b204e9800998ecf8427e"));
     EXPECT_FALSE(SameTextNoCase(u"\u00E9t\u00E9", u"\u00C9t\u00C9"));

@@ -7,12 +7,12 @@ using namespace edition;
 class EditCommandsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void focusedEditControl() {
         EditWindow w;
         const std::pair<QWidget*, QWidget*> cases[] = {
-            {w.single, w.single}, {w.memo, w.memo},     {w.combo, w.combo},
-            {w.list, w.list},     {w.button, nullptr},  {w.spin, nullptr},
+            {w.single, w.single}, {w.memo, w.memo},    {w.combo, w.combo},
+            {w.list, w.list},     {w.button, nullptr}, {w.spin, nullptr},
         };
         for (const auto& [focused, found] : cases) {
             EditWindow::focus(focused);
@@ -32,23 +32,26 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("caret");
         QTest::newRow("caret at 2, caret ends at the end")
-            << "single" << 0 << "abcdef" << 2 << 0 << "12" << "ab12cdef" << 8;
+            << "single" << 0 << "abcdef" << 2 << 0 << "12"
+            << "ab12cdef" << 8;
         QTest::newRow("cut to 7 at the end of the text")
-            << "limited" << 7 << "abcdef" << 2 << 0 << "12" << "ab12cde" << 7;
-        QTest::newRow("a limit of 10 cuts nothing")
-            << "limited" << 10 << "abcdef" << 2 << 0 << "12" << "ab12cdef" << 8;
+            << "limited" << 7 << "abcdef" << 2 << 0 << "12"
+            << "ab12cde" << 7;
+        QTest::newRow("a limit of 10 cuts nothing") << "limited" << 10 << "abcdef" << 2 << 0 << "12"
+                                                    << "ab12cdef" << 8;
         QTest::newRow("second abc replaced") << "single" << 0 << "abcabc" << 3 << 3 << "X"
                                              << "abcX" << 4;
         QTest::newRow("first abc replaced") << "single" << 0 << "abcabc" << 0 << 3 << "X"
                                             << "Xabc" << 4;
         QTest::newRow("CR LF pairs removed") << "single" << 0 << "" << 0 << 0 << "1 a\r\n2\r\n"
                                              << "1 a2" << 4;
-        QTest::newRow("digits only") << "digits" << 0 << "" << 0 << 0 << "1 a\r\n2\r\n" << "12"
-                                     << 2;
+        QTest::newRow("digits only") << "digits" << 0 << "" << 0 << 0 << "1 a\r\n2\r\n"
+                                     << "12" << 2;
         QTest::newRow("lone line feed stays") << "single" << 0 << "" << 0 << 0 << "a\nb"
                                               << "a\nb" << 3;
         QTest::newRow("no text: selection removed")
-            << "single" << 0 << "abcdef" << 2 << 2 << "<picture>" << "abef" << 4;
+            << "single" << 0 << "abcdef" << 2 << 2 << "<picture>"
+            << "abef" << 4;
         QTest::newRow("read-only: nothing") << "readOnly" << 0 << "abcdef" << 2 << 2 << "12"
                                             << "abcdef" << -1;
     }
@@ -167,9 +170,12 @@ private slots:
     void keepDigits_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("digits");
-        QTest::newRow("mixed") << "+3 (0)1-2" << "3012";
-        QTest::newRow("none") << "abc" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("mixed") << "+3 (0)1-2"
+                               << "3012";
+        QTest::newRow("none") << "abc"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("full-width digit") << QString::fromUtf8("1\uFF12 3") << "13";
         QTest::newRow("arabic-indic digit") << QString::fromUtf8("\u0661 7") << "7";
     }

@@ -42,7 +42,7 @@ QString MenuTexts(const QMenu* menu) {
 class EditMenuTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void attachment() {
         EditWindow w;
         QMenu menu;
@@ -52,9 +52,9 @@ private slots:
         AttachEditMenu(&w.window, &previous);
         AttachEditMenu(&w.window, &menu); // replaces what a field had
         const std::pair<QWidget*, bool> cases[] = {
-            {w.single, true}, {w.digits, true}, {w.limited, true}, {w.readOnly, true},
-            {w.memo, true},   {w.combo, true},  {w.list, false},   {w.spin, false},
-            {w.button, false},
+            {w.single, true},   {w.digits, true}, {w.limited, true},
+            {w.readOnly, true}, {w.memo, true},   {w.combo, true},
+            {w.list, false},    {w.spin, false},  {w.button, false},
         };
         for (const auto& [field, attached] : cases)
             QCOMPARE(AttachedEditMenu(field), attached ? &menu : nullptr);
@@ -76,21 +76,25 @@ private slots:
         QTest::addColumn<bool>("clipboardText");
         QTest::addColumn<QString>("enabled");
         QTest::newRow("empty field, text to paste")
-            << "single" << "" << 0 << 0 << true << "EditPasteCmd HelpCmd";
-        QTest::newRow("empty field, nothing to paste") << "single" << "" << 0 << 0 << false
-                                                       << "HelpCmd";
+            << "single"
+            << "" << 0 << 0 << true << "EditPasteCmd HelpCmd";
+        QTest::newRow("empty field, nothing to paste") << "single"
+                                                       << "" << 0 << 0 << false << "HelpCmd";
         QTest::newRow("part selected")
-            << "single" << "abcd" << 1 << 2 << false
-            << "EditCutCmd EditCopyCmd EditSelectAllCmd HelpCmd";
-        QTest::newRow("all selected") << "single" << "abcd" << 0 << 4 << true
-                                      << "EditCutCmd EditCopyCmd EditPasteCmd HelpCmd";
+            << "single"
+            << "abcd" << 1 << 2 << false << "EditCutCmd EditCopyCmd EditSelectAllCmd HelpCmd";
+        QTest::newRow("all selected")
+            << "single"
+            << "abcd" << 0 << 4 << true << "EditCutCmd EditCopyCmd EditPasteCmd HelpCmd";
         // In a combo box "undo" is not looked for: undo stays enabled, and the name holding
         // both "undo" and "paste" follows "paste".
         QTest::newRow("combo, nothing selected")
-            << "combo" << "abcd" << 2 << 0 << true
+            << "combo"
+            << "abcd" << 2 << 0 << true
             << "EditUndoCmd EditPasteCmd EditSelectAllCmd UndoOrPasteCmd EditRedoCmd HelpCmd";
         QTest::newRow("combo, nothing to paste")
-            << "combo" << "abcd" << 0 << 4 << false
+            << "combo"
+            << "abcd" << 0 << 4 << false
             << "EditUndoCmd EditCutCmd EditCopyCmd EditRedoCmd HelpCmd";
     }
 
@@ -161,8 +165,7 @@ private slots:
         rightClick(f.edit("E_Checksum"));
         QCOMPARE(opened.count(), 1);
         QVERIFY(menu->isVisible());
-        QCOMPARE(MenuTexts(menu),
-                 QString("Annuler|-|Couper|Copier|Coller|-|Tout sélectionner"));
+        QCOMPARE(MenuTexts(menu), QString("Annuler|-|Couper|Copier|Coller|-|Tout sélectionner"));
         menu->close();
     }
 

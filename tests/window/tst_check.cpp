@@ -3,21 +3,19 @@
 
 #include <QFile>
 #include <QSignalSpy>
-
 #include <unistd.h>
 
 namespace {
 
 const QString kMatchSentence = "L'empreinte du fichier %1, correspond bien au CheckSum entré.";
-const QString kNoMatchSentence =
-    "L'empreinte du fichier %1, ne correspond pas au CheckSum entré !";
+const QString kNoMatchSentence = "L'empreinte du fichier %1, ne correspond pas au CheckSum entré !";
 
 } // namespace
 
 class CheckTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void verdicts_data() {
         QTest::addColumn<QString>("checksum");
         QTest::addColumn<QString>("fileName"); // "abc" is replaced by the sample's full path
@@ -26,13 +24,13 @@ private slots:
         QTest::addColumn<bool>("match");
         const QString lower = SampleFiles::kAbcMd5;
         const QString upper = lower.toUpper();
-        QTest::newRow("uppercase checksum with blanks") << "  " + upper + " \t" << "abc" << false
-                                                        << lower << true;
+        QTest::newRow("uppercase checksum with blanks") << "  " + upper + " \t"
+                                                        << "abc" << false << lower << true;
         QTest::newRow("shown in uppercase") << lower << "abc" << true << upper << true;
-        QTest::newRow("one digit differs") << "800150983cd24fb0d6963f7d28e17f72" << "abc" << false
-                                           << lower << false;
-        QTest::newRow("file name with blanks around") << lower << " \tabc  " << false << lower
-                                                      << true;
+        QTest::newRow("one digit differs") << "800150983cd24fb0d6963f7d28e17f72"
+                                           << "abc" << false << lower << false;
+        QTest::newRow("file name with blanks around")
+            << lower << " \tabc  " << false << lower << true;
     }
 
     void verdicts() {

@@ -9,7 +9,7 @@
 class DefinitionTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void controls_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QRect>("box"); // width -1: the label follows its text
@@ -25,7 +25,8 @@ private slots:
         row("L_InputCheckSum", "QLabel", {24, 102, 245, 14},
             "Entrez le checksum MD5 du fichier d'origine");
         row("B_OpenFile", "QToolButton", {553, 173, 23, 22}, "");
-        row("L_FileName", "QLabel", {24, 157, -1, 14}, "Fichier dont l'empreinte MD5 est à vérifier");
+        row("L_FileName", "QLabel", {24, 157, -1, 14},
+            "Fichier dont l'empreinte MD5 est à vérifier");
         row("I_Match", "PictureBox", {450, 306, 96, 96}, "", false);
         row("I_NoMatch", "PictureBox", {450, 306, 96, 96}, "", false);
         row("Label3", "QLabel", {24, 249, -1, 14}, "Empreinte MD5 du fichier");
@@ -84,7 +85,7 @@ private slots:
             const char* name;
             int pixels;
             bool bold;
-        } fonts[] = {{"RB_Check", 11, false}, {"L_Title", 21, true}, {"L_Result", 15, false},
+        } fonts[] = {{"RB_Check", 11, false},   {"L_Title", 21, true}, {"L_Result", 15, false},
                      {"E_FileHash", 12, false}, {"L_copy", 11, false}, {"B_Check", 11, false}};
         for (const auto& expected : fonts) {
             const QFont font = f.widget(expected.name)->font();
@@ -104,7 +105,9 @@ private slots:
         const struct {
             const char* name;
             QSize size;
-        } pictures[] = {{"I_Title", {590, 64}}, {"I_Match", {96, 96}}, {"I_NoMatch", {96, 96}},
+        } pictures[] = {{"I_Title", {590, 64}},
+                        {"I_Match", {96, 96}},
+                        {"I_NoMatch", {96, 96}},
                         {"I_NotHashMd5", {16, 16}}};
         for (const auto& picture : pictures)
             QCOMPARE(f.get<PictureBox>(picture.name)->pixmap().size(), picture.size);
@@ -118,8 +121,9 @@ private slots:
         QCOMPARE(centre.red(), centre.blue()); // grey
         // The bitmap's ground colour is see-through.
         QCOMPARE(normal.pixelColor(15, 15).alpha(), 0);
-        QCOMPARE(f.speedButton("B_OpenFile")->icon().pixmap(16, 16).toImage().pixelColor(0, 15).alpha(),
-                 0);
+        QCOMPARE(
+            f.speedButton("B_OpenFile")->icon().pixmap(16, 16).toImage().pixelColor(0, 15).alpha(),
+            0);
     }
 
     void speedButtonsShowHintsAndNeverTakeFocus() {
@@ -199,8 +203,7 @@ private slots:
         QStringList shown;
         for (QAction* entry : menu->actions())
             shown << (entry->isSeparator() ? QString("-")
-                                           : entry->text() + "\t" +
-                                                 entry->shortcut().toString());
+                                           : entry->text() + "\t" + entry->shortcut().toString());
         QCOMPARE(shown, QStringList({"Annuler\tCtrl+Z", "-", "Couper\tCtrl+X", "Copier\tCtrl+C",
                                      "Coller\tCtrl+V", "-", "Tout sélectionner\tCtrl+A"}));
         const QStringList names{"EditUndoCmd", "EditCutCmd", "EditCopyCmd", "EditPasteCmd",
@@ -221,10 +224,14 @@ private slots:
     void applicationTitle_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/empreinte" << "empreinte";
-        QTest::newRow("cut at the first dot") << "/opt/EMPREINTE.Test.exe" << "Empreinte";
-        QTest::newRow("lower after the first") << "C:/Outils/CheckMD5.exe" << "Checkmd5";
-        QTest::newRow("no folder") << "tst_X" << "tst_x";
+        QTest::newRow("plain") << "/usr/bin/empreinte"
+                               << "empreinte";
+        QTest::newRow("cut at the first dot") << "/opt/EMPREINTE.Test.exe"
+                                              << "Empreinte";
+        QTest::newRow("lower after the first") << "C:/Outils/CheckMD5.exe"
+                                               << "Checkmd5";
+        QTest::newRow("no folder") << "tst_X"
+                                   << "tst_x";
     }
     void applicationTitle() {
         QFETCH(QString, path);
@@ -235,11 +242,16 @@ private slots:
     void boxTextAddsOneFullStop_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Accès refusé" << "Accès refusé.";
-        QTest::newRow("full stop") << "Fin." << "Fin.";
-        QTest::newRow("exclamation") << "Attention !" << "Attention !";
-        QTest::newRow("closing quote") << "\"x\"" << "\"x\"";
-        QTest::newRow("digit") << "Erreur 5" << "Erreur 5.";
+        QTest::newRow("letter") << "Accès refusé"
+                                << "Accès refusé.";
+        QTest::newRow("full stop") << "Fin."
+                                   << "Fin.";
+        QTest::newRow("exclamation") << "Attention !"
+                                     << "Attention !";
+        QTest::newRow("closing quote") << "\"x\""
+                                       << "\"x\"";
+        QTest::newRow("digit") << "Erreur 5"
+                               << "Erreur 5.";
     }
     void boxTextAddsOneFullStop() {
         QFETCH(QString, message);

@@ -32,7 +32,7 @@ QMimeData* Urls(const QList<QUrl>& urls) {
 class DesktopTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void droppingOneFileChoosesIt() {
         for (const char* target : {"E_FileName", "E_Checksum", "E_FileHash", "L_Result"}) {
             WindowFixture f;
@@ -78,17 +78,19 @@ private slots:
 
     void everyControlHasAName() {
         WindowFixture f;
-        const char* const controls[] = {"B_OpenFile", "B_Copy", "I_Match", "I_NoMatch",
+        const char* const controls[] = {"B_OpenFile",   "B_Copy",     "I_Match",    "I_NoMatch",
                                         "I_NotHashMd5", "E_Checksum", "E_FileName", "E_FileHash",
-                                        "RB_Check", "RB_Calc", "CB_Upcase", "B_Check", "B_Close"};
+                                        "RB_Check",     "RB_Calc",    "CB_Upcase",  "B_Check",
+                                        "B_Close"};
         for (const char* name : controls) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(f.widget(name));
             QVERIFY2(face && !face->text(QAccessible::Name).isEmpty(), name);
         }
         QCOMPARE(QAccessible::queryAccessibleInterface(f.widget("B_Copy"))->text(QAccessible::Name),
                  QString("Copie la signature md5 dans le presse-papiers"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(f.widget("I_Match"))->text(QAccessible::Name),
-                 QString("Le fichier correspond au checksum"));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(f.widget("I_Match"))->text(QAccessible::Name),
+            QString("Le fichier correspond au checksum"));
     }
 };
 

@@ -29,11 +29,12 @@ class ModesTest : public QObject {
                !f.speedButton("B_Copy")->isEnabled();
     }
 
-private slots:
+  private slots:
     void initialState() {
         WindowFixture f;
         QVERIFY(f.radio("RB_Check")->isChecked());
-        QCOMPARE(f.label("L_Title")->text(), QString("Vérification de l'empreinte MD5 d'un fichier"));
+        QCOMPARE(f.label("L_Title")->text(),
+                 QString("Vérification de l'empreinte MD5 d'un fichier"));
         QCOMPARE(f.button("B_Check")->text(), QString("Vérifier"));
         QVERIFY(!f.button("B_Check")->isEnabled());
         QVERIFY(resultsCleared(f));
@@ -126,7 +127,8 @@ private slots:
         QVERIFY(f.edit("E_Checksum")->text().isEmpty());
         QCOMPARE(f.edit("E_Checksum")->palette().color(QPalette::Active, QPalette::Base),
                  QGuiApplication::palette().color(QPalette::Base));
-        QCOMPARE(f.label("L_Title")->text(), QString("Vérification de l'empreinte MD5 d'un fichier"));
+        QCOMPARE(f.label("L_Title")->text(),
+                 QString("Vérification de l'empreinte MD5 d'un fichier"));
         QCOMPARE(f.label("L_FileName")->text(),
                  QString("Fichier dont l'empreinte MD5 est à vérifier"));
         QCOMPARE(f.button("B_Check")->text(), QString("Vérifier"));

@@ -1,12 +1,10 @@
 // Long digests: the progress window, its figures, and cancelling.
-#include "window_fixture.hpp"
-
 #include "digest/file_md5.hpp"
+#include "window_fixture.hpp"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProgressBar>
-
 #include <chrono>
 
 namespace {
@@ -30,7 +28,9 @@ bool OpenInThisProcess(const QString& path) {
 
 // Each look at the clock moves it 10 ms on: the window shows after a known amount of reading.
 struct FakeClock {
-    std::chrono::steady_clock::time_point operator()() { return now += std::chrono::milliseconds(10); }
+    std::chrono::steady_clock::time_point operator()() {
+        return now += std::chrono::milliseconds(10);
+    }
     std::chrono::steady_clock::time_point now{};
 };
 
@@ -46,7 +46,7 @@ struct Seen {
 class ProgressTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void progressWindowThenCancel() {
         WindowFixture f;
         SampleFiles files;
@@ -111,14 +111,18 @@ private slots:
         QTest::addColumn<QString>("percent"); // empty: activity only
         QTest::addColumn<QString>("speed");
         QTest::addColumn<QString>("remaining");
-        QTest::newRow("a quarter") << qint64(250'000'000) << qint64(1'000'000'000) << 2.0
-                                   << "25 %" << "125,0 Mo/s" << "Temps restant : 6 s";
+        QTest::newRow("a quarter") << qint64(250'000'000) << qint64(1'000'000'000) << 2.0 << "25 %"
+                                   << "125,0 Mo/s"
+                                   << "Temps restant : 6 s";
         QTest::newRow("minutes left") << qint64(1'000'000) << qint64(100'000'000) << 1.0 << "1 %"
-                                      << "1,0 Mo/s" << "Temps restant : 1 min 39 s";
-        QTest::newRow("unknown size") << qint64(5'000'000) << qint64(0) << 1.0 << "" << "5,0 Mo/s"
+                                      << "1,0 Mo/s"
+                                      << "Temps restant : 1 min 39 s";
+        QTest::newRow("unknown size") << qint64(5'000'000) << qint64(0) << 1.0 << ""
+                                      << "5,0 Mo/s"
                                       << "";
         QTest::newRow("growing file") << qint64(3'000'000) << qint64(2'000'000) << 1.0 << ""
-                                      << "3,0 Mo/s" << "";
+                                      << "3,0 Mo/s"
+                                      << "";
     }
     void figures() {
         QFETCH(qint64, bytes);
