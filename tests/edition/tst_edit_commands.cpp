@@ -188,9 +188,7 @@ class EditCommandsTest : public QObject {
     void pasteIntoTheChecksumRunsTheChangeCascade() {
         WindowFixture f;
         SampleFiles files;
-        f.type("E_Checksum", SampleFiles::kAbcMd5);
-        f.type("E_FileName", files.abc);
-        f.click(f.button("B_Check"));
+        f.check(SampleFiles::kAbcMd5, files.abc);
         QVERIFY(f.widget("I_Match")->isVisible());
         EditWindow::focus(f.edit("E_Checksum"));
         f.edit("E_Checksum")->selectAll();

@@ -201,9 +201,7 @@ class EditMenuTest : public QObject {
     void shortcutsInTheDigestFieldGoThroughTheMenu() {
         WindowFixture f;
         SampleFiles files;
-        f.type("E_Checksum", SampleFiles::kAbcMd5);
-        f.type("E_FileName", files.abc);
-        f.click(f.button("B_Check"));
+        f.check(SampleFiles::kAbcMd5, files.abc);
         QLineEdit* digest = f.edit("E_FileHash");
         QTest::mouseClick(digest, Qt::LeftButton, {}, QPoint(3, 5));
         QCOMPARE(QApplication::focusWidget(), digest);

@@ -115,9 +115,7 @@ class CheckTest : public QObject {
     void secondRunWithoutChangeLooksTheSame() {
         WindowFixture f;
         SampleFiles files;
-        f.type("E_Checksum", SampleFiles::kAbcMd5);
-        f.type("E_FileName", files.abc);
-        f.click(f.button("B_Check"));
+        f.check(SampleFiles::kAbcMd5, files.abc);
         QSignalSpy digestChanges(f.edit("E_FileHash"), &QLineEdit::textChanged);
         const QString sentence = f.label("L_Result")->text();
         f.click(f.button("B_Check"));
@@ -130,9 +128,7 @@ class CheckTest : public QObject {
     void vanishedFileGivesMismatchWithoutMessage() {
         WindowFixture f;
         SampleFiles files;
-        f.type("E_Checksum", SampleFiles::kAbcMd5);
-        f.type("E_FileName", files.abc);
-        f.click(f.button("B_Check"));
+        f.check(SampleFiles::kAbcMd5, files.abc);
         QVERIFY(f.speedButton("B_Copy")->isEnabled());
         QVERIFY(QFile::remove(files.abc));
         f.click(f.button("B_Check"));
@@ -152,9 +148,7 @@ class CheckTest : public QObject {
         const QString secret = files.write("secret.bin", "abc");
         QFile::setPermissions(secret, QFile::WriteOwner);
         // A digest and a verdict on show, then the same name made unreadable.
-        f.type("E_Checksum", SampleFiles::kAbcMd5);
-        f.type("E_FileName", files.abc);
-        f.click(f.button("B_Check"));
+        f.check(SampleFiles::kAbcMd5, files.abc);
         QVERIFY(f.widget("I_Match")->isVisible());
         const QString digestBefore = f.edit("E_FileHash")->text();
         const QString verdictBefore = f.label("L_Result")->text();

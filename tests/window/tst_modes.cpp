@@ -17,9 +17,7 @@ class ModesTest : public QObject {
 
     // A verify-mode match on show.
     static void runMatch(WindowFixture& f, const SampleFiles& files) {
-        f.type("E_Checksum", SampleFiles::kAbcMd5);
-        f.type("E_FileName", files.abc);
-        f.click(f.button("B_Check"));
+        f.check(SampleFiles::kAbcMd5, files.abc);
         QVERIFY(f.widget("I_Match")->isVisible());
     }
 

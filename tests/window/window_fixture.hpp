@@ -57,6 +57,12 @@ struct WindowFixture {
         QTest::keyClicks(target, text);
     }
     void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+    // Types a checksum and a file name, then presses the action button.
+    void check(const QString& checksum, const QString& fileName) const {
+        type("E_Checksum", checksum);
+        type("E_FileName", fileName);
+        click(button("B_Check"));
+    }
 
     // Writes a picture of the window when EMPREINTE_SNAPSHOTS names a folder.
     void snapshot(const QString& name) const {
