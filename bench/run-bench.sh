@@ -26,9 +26,6 @@ seconds() { # median wall time of a command over $rounds runs
     printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
 
-observer_flag=()
-"$tool" --help 2>/dev/null | grep -q -- '--observe' && observer_flag=(--observe)
-
 t_ours=$(seconds "$tool" "$work/1g.bin")
 t_md5sum=$(seconds md5sum "$work/1g.bin")
 t_openssl=$(seconds openssl dgst -md5 "$work/1g.bin")
@@ -38,11 +35,9 @@ printf 'md5sum             %7.0f MiB/s\n' "$(echo "$mib / $t_md5sum" | bc -l)"
 printf 'openssl dgst -md5  %7.0f MiB/s\n' "$(echo "$mib / $t_openssl" | bc -l)"
 printf 'file-md5 / md5sum  %7.3f\n' "$(echo "$t_md5sum / $t_ours" | bc -l)"
 printf 'file-md5 / openssl %7.3f\n' "$(echo "$t_openssl / $t_ours" | bc -l)"
-if [ ${#observer_flag[@]} -gt 0 ]; then
-    t_observed=$(seconds "$tool" "${observer_flag[@]}" "$work/1g.bin")
-    printf 'with observer      %7.0f MiB/s\n' "$(echo "$mib / $t_observed" | bc -l)"
-    printf 'observed / plain   %7.3f\n' "$(echo "$t_ours / $t_observed" | bc -l)"
-fi
+t_observed=$(seconds "$tool" --observe "$work/1g.bin")
+printf 'with observer      %7.0f MiB/s\n' "$(echo "$mib / $t_observed" | bc -l)"
+printf 'observed / plain   %7.3f\n' "$(echo "$t_ours / $t_observed" | bc -l)"
 
 peak() { /usr/bin/time -f '%M' "$tool" "$1" 2>&1 >/dev/null | tail -1; }
 printf 'peak memory 1 GiB  %7d KiB\n' "$(peak "$work/1g.bin")"

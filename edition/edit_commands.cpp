@@ -21,12 +21,10 @@ bool ComboHasFocus(QComboBox* box) {
 
 // Runs the native command of whichever kind of edit field this is.
 template <typename Command> void OnEditField(QWidget* field, Command command) {
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        command(line);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
-        command(plain);
-    else if (auto* rich = qobject_cast<QTextEdit*>(field))
-        command(rich);
+    VisitEditField(field, false, [&](auto* edit) {
+        command(edit);
+        return true;
+    });
 }
 
 void PasteIntoSingleLine(QLineEdit* line) {

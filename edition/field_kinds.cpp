@@ -47,13 +47,12 @@ Selection FromLine(const QLineEdit* line) {
 } // namespace
 
 Selection EditSelection(QWidget* field) {
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        return FromLine(line);
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
-        return FromCursor(plain->textCursor(), plain->toPlainText());
-    if (auto* rich = qobject_cast<QTextEdit*>(field))
-        return FromCursor(rich->textCursor(), rich->toPlainText());
-    return {};
+    return VisitEditField(field, Selection{}, [](auto* edit) {
+        if constexpr (kIsSingleLine<decltype(edit)>)
+            return FromLine(edit);
+        else
+            return FromCursor(edit->textCursor(), edit->toPlainText());
+    });
 }
 
 Selection ComboSelection(QComboBox* box) {
@@ -62,34 +61,26 @@ Selection ComboSelection(QComboBox* box) {
     return {box->currentText(), 0, 0};
 }
 
-bool IsReadOnly(const QWidget* field) {
-    if (auto* line = qobject_cast<const QLineEdit*>(field))
-        return line->isReadOnly();
-    if (auto* plain = qobject_cast<const QPlainTextEdit*>(field))
-        return plain->isReadOnly();
-    if (auto* rich = qobject_cast<const QTextEdit*>(field))
-        return rich->isReadOnly();
-    return false;
+bool IsReadOnly(QWidget* field) {
+    return VisitEditField(field, false, [](auto* edit) { return edit->isReadOnly(); });
 }
 
-bool CanUndo(const QWidget* field) {
-    if (auto* line = qobject_cast<const QLineEdit*>(field))
-        return line->isUndoAvailable();
-    if (auto* plain = qobject_cast<const QPlainTextEdit*>(field))
-        return plain->document()->isUndoAvailable();
-    if (auto* rich = qobject_cast<const QTextEdit*>(field))
-        return rich->document()->isUndoAvailable();
-    return false;
+bool CanUndo(QWidget* field) {
+    return VisitEditField(field, false, [](auto* edit) {
+        if constexpr (kIsSingleLine<decltype(edit)>)
+            return edit->isUndoAvailable();
+        else
+            return edit->document()->isUndoAvailable();
+    });
 }
 
-bool CanRedo(const QWidget* field) {
-    if (auto* line = qobject_cast<const QLineEdit*>(field))
-        return line->isRedoAvailable();
-    if (auto* plain = qobject_cast<const QPlainTextEdit*>(field))
-        return plain->document()->isRedoAvailable();
-    if (auto* rich = qobject_cast<const QTextEdit*>(field))
-        return rich->document()->isRedoAvailable();
-    return false;
+bool CanRedo(QWidget* field) {
+    return VisitEditField(field, false, [](auto* edit) {
+        if constexpr (kIsSingleLine<decltype(edit)>)
+            return edit->isRedoAvailable();
+        else
+            return edit->document()->isRedoAvailable();
+    });
 }
 
 } // namespace edition::kinds
