@@ -130,7 +130,6 @@ void TF_Main::BuildEditMenu() {
     PM_Edition->addAction(PA_SelectAll);
     ActionEdition->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     for (QAction* action : ActionEdition->actions()) {
-        action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         action->setIconVisibleInMenu(false);
         addAction(action);

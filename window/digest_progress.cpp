@@ -21,6 +21,8 @@ DigestProgressDialog::DigestProgressDialog(const QString& fileName, QWidget* par
     setObjectName(QStringLiteral("DigestProgress"));
     setWindowTitle(QStringLiteral("Calcul de l'empreinte MD5"));
     setModal(true);
+    if (parent)
+        setFont(parent->font()); // a window of its own does not inherit it
     name_ = new QLabel(fileName, this);
     name_->setObjectName(QStringLiteral("L_ProgressFile"));
     name_->setTextFormat(Qt::PlainText);

@@ -67,6 +67,7 @@ class CheckTest : public QObject {
         f.click(f.button("B_Check"));
         QVERIFY(!f.widget("I_Match")->isVisible());
         QVERIFY(f.widget("I_NoMatch")->isVisible());
+        f.snapshot("mismatch");
     }
 
     void nameWithPercentIsNotInterpreted() {

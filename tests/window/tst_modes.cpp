@@ -69,6 +69,7 @@ class ModesTest : public QObject {
         f.type("E_Checksum", "9");
         QVERIFY(indicatorShown(f));
         QVERIFY(!f.button("B_Check")->isEnabled());
+        f.snapshot("invalid-checksum");
         f.type("E_Checksum", QString(SampleFiles::kAbcMd5).mid(1));
         QVERIFY(!indicatorShown(f));
         f.type("E_Checksum", "\b");
@@ -119,6 +120,7 @@ class ModesTest : public QObject {
         QVERIFY(resultsCleared(f));
         QVERIFY(!indicatorShown(f));
         QVERIFY(f.button("B_Check")->isEnabled()); // the file exists
+        f.snapshot("compute-mode");
 
         f.click(f.radio("RB_Check"));
         QVERIFY(f.edit("E_Checksum")->isEnabled());

@@ -63,6 +63,8 @@ class ProgressTest : public QObject {
             seen.speeds.push_back(dialog.speed()->text());
             QCOMPARE(dialog.name()->text(), QString("disque.img"));
             QCOMPARE(dialog.cancelButton()->text(), QString("Annuler"));
+            if (seen.calls == 3 && !qEnvironmentVariableIsEmpty("EMPREINTE_SNAPSHOTS"))
+                dialog.grab().save(qEnvironmentVariable("EMPREINTE_SNAPSHOTS") + "/progress.png");
             if (cancelNow && seen.calls == 3)
                 QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
         });
