@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2
   coreutils openssl bc time
   desktop-file-utils appstream
+  xvfb xauth dbus at-spi2-core python3-pyatspi
 )
 
 missing=()
