@@ -1,13 +1,12 @@
 #include "digest/file_md5.hpp"
 
 #include "digest/digest_error.hpp"
+#include "digest/md5.hpp"
 #include "digest/native_path.hpp"
 
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -53,15 +52,6 @@ OpenFile OpenForDigest(const std::u16string& path, std::uint64_t& sizeAtOpen) {
     return file;
 }
 
-using Md5Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-
-Md5Context NewMd5Context() {
-    Md5Context context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
-        throw Error(u"MD5 n'est pas disponible dans la bibliothèque cryptographique");
-    return context;
-}
-
 // -1 only for a failure other than an interruption.
 ssize_t ReadSome(int fd, unsigned char* buffer, std::size_t size) {
     ssize_t n;
@@ -71,13 +61,13 @@ ssize_t ReadSome(int fd, unsigned char* buffer, std::size_t size) {
     return n;
 }
 
-std::u16string HexText(const unsigned char* bytes, unsigned int count) {
+std::u16string HexText(const Md5::Digest& digest) {
     static constexpr char16_t kDigits[] = u"0123456789abcdef";
     std::u16string text;
-    text.reserve(count * 2);
-    for (unsigned int i = 0; i < count; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0x0F];
+    text.reserve(digest.size() * 2);
+    for (const unsigned char byte : digest) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
     }
     return text;
 }
@@ -87,7 +77,7 @@ std::u16string HexText(const unsigned char* bytes, unsigned int count) {
 std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
     std::uint64_t sizeAtOpen = 0;
     const OpenFile file = OpenForDigest(path, sizeAtOpen);
-    const Md5Context context = NewMd5Context();
+    Md5 md5;
     if (observer)
         observer->Opened(sizeAtOpen);
 
@@ -97,16 +87,13 @@ std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
         const ssize_t n = ReadSome(file.fd(), buffer.data(), buffer.size());
         if (n <= 0)
             break;
-        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(n));
+        md5.Update(buffer.data(), static_cast<std::size_t>(n));
         total += static_cast<std::uint64_t>(n);
         if (observer && !observer->Read(total))
             throw Cancelled();
     }
 
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), digest.data(), &length);
-    return HexText(digest.data(), length);
+    return HexText(md5.Final());
 }
 
 } // namespace digest
