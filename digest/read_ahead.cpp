@@ -26,7 +26,7 @@ unsigned UsableCores() {
     return std::thread::hardware_concurrency();
 }
 
-void ReadHere(const ReadFunction& read, const TakeFunction& take) {
+void ReadHere(const ReadPiece& read, const TakePiece& take) {
     unsigned char buffer[kReadSize];
     for (;;) {
         const std::size_t n = read(buffer, kReadSize);
@@ -86,7 +86,7 @@ class Ring {
     Ring() : bytes_(new unsigned char[kRingSlots * kReadSize]) {}
 
     // The reading thread: reads into free slots until the end, a failure or a stop.
-    void Fill(const ReadFunction& read) {
+    void Fill(const ReadPiece& read) {
         try {
             for (std::uint64_t next = 0;; ++next) {
                 while (next - taken_.load() == kRingSlots && !stopped_.load())
@@ -111,7 +111,7 @@ class Ring {
     }
 
     // The caller's thread: takes every piece in order, then raises the reader's error if any.
-    void Drain(const TakeFunction& take) {
+    void Drain(const TakePiece& take) {
         for (std::uint64_t next = 0;;) {
             const std::uint64_t written = written_.load();
             if (next == written) {
@@ -154,7 +154,7 @@ class Ring {
 // Stops and joins the reading thread on every way out of the caller's side.
 class ReadingThread {
   public:
-    ReadingThread(Ring& ring, const ReadFunction& read)
+    ReadingThread(Ring& ring, const ReadPiece& read)
         : ring_(ring), thread_([&ring, &read] { ring.Fill(read); }) {}
     ~ReadingThread() {
         ring_.Stop();
@@ -170,7 +170,7 @@ class ReadingThread {
 
 } // namespace
 
-void ReadAhead(const ReadFunction& read, const TakeFunction& take) {
+void ReadAhead(const ReadPiece& read, const TakePiece& take) {
     if (UsableCores() < 2)
         return ReadHere(read, take);
     Ring ring;

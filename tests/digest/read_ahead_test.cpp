@@ -47,7 +47,7 @@ struct Stream {
         ++finished;
         return n;
     }
-    ReadFunction Read() {
+    ReadPiece Read() {
         return [this](unsigned char* buffer, std::size_t size) { return (*this)(buffer, size); };
     }
 
@@ -78,7 +78,7 @@ struct Taker {
         }
         ++taken;
     }
-    TakeFunction Take() {
+    TakePiece Take() {
         return [this](const unsigned char* bytes, std::size_t size) { (*this)(bytes, size); };
     }
 
