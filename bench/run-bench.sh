@@ -47,7 +47,8 @@ for _ in $(seq "$rounds"); do
     wall openssl dgst -md5 "$file" >>"$work/openssl"
     wall "$tool" --observe "$file" >>"$work/observed"
     "$window" "$file" 1 |
-        awk -v w="$work/window" -v a="$work/alone" '$1 == "window" {print $2 >>w; print $4 >>a}'
+        awk -v w="$work/window" -v a="$work/alone" -v wc="$work/window-cpu" -v ac="$work/alone-cpu" \
+            '$1 == "window" {print $2 >>w; print $4 >>a; print $8 >>wc; print $10 >>ac}'
 done
 t_ours=$(median "$work/ours")
 t_md5sum=$(median "$work/md5sum")
@@ -55,11 +56,14 @@ t_openssl=$(median "$work/openssl")
 t_observed=$(median "$work/observed")
 t_window=$(median "$work/window")
 t_alone=$(median "$work/alone")
+c_window=$(median "$work/window-cpu")
+c_alone=$(median "$work/alone-cpu")
 
 mib=1024
 r_ours=$(ratio "$t_md5sum" "$t_ours")
 r_window=$(ratio "$t_md5sum" "$t_window")
 cost=$(echo "100 * ($t_window - $t_alone) / $t_alone" | bc -l)
+cost_cpu=$(echo "100 * ($c_window - $c_alone) / $c_alone" | bc -l)
 printf 'file-md5             %7.0f MiB/s (medians of %d rounds)\n' "$(ratio $mib "$t_ours")" "$rounds"
 printf 'window check         %7.0f MiB/s (click to digest shown)\n' "$(ratio $mib "$t_window")"
 printf 'md5sum               %7.0f MiB/s\n' "$(ratio $mib "$t_md5sum")"
@@ -67,8 +71,9 @@ printf 'openssl dgst -md5    %7.0f MiB/s\n' "$(ratio $mib "$t_openssl")"
 printf 'file-md5 / md5sum    %7.3f (target >= 1.10: %s)\n' "$r_ours" "$(verdict "$r_ours" '>=' 1.10)"
 printf 'window / md5sum      %7.3f (target >= 1.05: %s)\n' "$r_window" "$(verdict "$r_window" '>=' 1.05)"
 printf 'file-md5 / openssl   %7.3f\n' "$(ratio "$t_openssl" "$t_ours")"
-printf "window's updates     %+7.1f %% of the digest alone (target <= 3 %%: %s)\n" "$cost" \
-    "$(verdict "$cost" '<=' 3)"
+printf "window's updates     %+7.1f %% of the digest alone, in time\n" "$cost"
+printf "                     %+7.1f %% in the window thread's processor time (target <= 3 %%: %s)\n" \
+    "$cost_cpu" "$(verdict "$cost_cpu" '<=' 3)"
 printf 'observed / plain     %7.3f (file-md5 --observe)\n' "$(ratio "$t_ours" "$t_observed")"
 "$speed" 512 "$rounds"
 

@@ -2,7 +2,9 @@
 // offscreen, puts a checksum and the path in its fields, and times each click of "Vérifier" until
 // the digest is in its field and painted. Each round also times the digest core alone on the same
 // file, without an observer, so that the difference is what the window's updates and painting
-// cost. Prints one line a round, "window SECONDS alone SECONDS updates COUNT", then the digest.
+// cost; the processor time of the window's thread tells the same without the noise of other
+// programs. Prints one line a round, "window SECONDS alone SECONDS updates COUNT window-cpu
+// SECONDS alone-cpu SECONDS", then the digest.
 #include "digest/file_md5.hpp"
 #include "digest/utf.hpp"
 #include "window/FMain.hpp"
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -27,6 +30,13 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of the calling thread.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 } // namespace
@@ -71,16 +81,21 @@ int main(int argc, char** argv) {
         shown->clear();
         QCoreApplication::processEvents();
         const auto start = Clock::now();
+        const double startCpu = ThreadSeconds();
         check->click();
         QCoreApplication::processEvents(); // the digest painted, the progress window gone
         const double windowSeconds = SecondsSince(start);
+        const double windowCpu = ThreadSeconds() - startCpu;
         if (shown->text().isEmpty())
             failed = true;
 
         const auto alone = Clock::now();
+        const double aloneStartCpu = ThreadSeconds();
         digest::FileMd5(digest::Utf8ToUtf16(argv[1]));
         const double aloneSeconds = SecondsSince(alone);
-        std::printf("window %.4f alone %.4f updates %d\n", windowSeconds, aloneSeconds, updates);
+        const double aloneCpu = ThreadSeconds() - aloneStartCpu;
+        std::printf("window %.4f alone %.4f updates %d window-cpu %.4f alone-cpu %.4f\n",
+                    windowSeconds, aloneSeconds, updates, windowCpu, aloneCpu);
     }
     std::printf("digest %s\n", qPrintable(shown->text()));
     F_Main = nullptr;

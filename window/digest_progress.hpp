@@ -58,7 +58,10 @@ class DigestProgress : public digest::ReadObserver {
     bool Read(std::uint64_t bytesSoFar) override;
 
     static constexpr std::chrono::milliseconds kShowAfter{500};
-    static constexpr std::chrono::milliseconds kUpdateEvery{40};
+    // An update costs the window's thread most of a millisecond, its painting code being cold
+    // after the hashing: ten a second keep that under 1 % of a digest, and the window still
+    // answers within a tenth of a second.
+    static constexpr std::chrono::milliseconds kUpdateEvery{100};
 
   private:
     void Update(std::uint64_t bytes, std::chrono::steady_clock::time_point now);
