@@ -78,8 +78,8 @@ QStringList VisibleWindowsBesides(const QWidget* main) {
 class FolderWatch {
   public:
     explicit FolderWatch(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
-        if (fd_ < 0 || inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
-                                         IN_OPEN | IN_ACCESS) < 0)
+        if (fd_ < 0 ||
+            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS) < 0)
             qFatal("inotify is not available");
     }
     ~FolderWatch() { close(fd_); }
@@ -153,11 +153,10 @@ class OpenDialogTest : public QObject {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("lookIn");
         QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "Voir dans :";
-        QTest::newRow("Canadian French") << QLocale(QLocale::French, QLocale::Canada)
-                                         << "Voir dans :";
+        QTest::newRow("Canadian French")
+            << QLocale(QLocale::French, QLocale::Canada) << "Voir dans :";
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "Suchen in:";
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                 << "Look in:";
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Look in:";
     }
     void qtTextsFollowTheLocale() {
         QFETCH(QLocale, locale);
