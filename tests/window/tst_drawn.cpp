@@ -16,9 +16,8 @@ const QString kOtherDigest = "00000000000000000000000000000000";
 // A shown window in one of its main states, with names relative to a folder of its own so
 // that what is drawn does not depend on where the test runs.
 struct DrawnWindow {
-    explicit DrawnWindow(const QString& state) : previousFolder(QDir::currentPath()) {
+    explicit DrawnWindow(const QString& state) : inFiles(files.dir.path()) {
         QGuiApplication::styleHints()->setCursorFlashTime(0); // a caret that never blinks
-        QDir::setCurrent(files.dir.path());
         files.write(kLongName, "abc");
         f = std::make_unique<WindowFixture>();
         if (state == "compute-mode") {
@@ -38,8 +37,6 @@ struct DrawnWindow {
         }
         QTest::mouseMove(f->window.get(), QPoint(300, 150)); // no control under the pointer
     }
-    ~DrawnWindow() { QDir::setCurrent(previousFolder); }
-
     QImage grab() const {
         return f->window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
@@ -48,8 +45,8 @@ struct DrawnWindow {
         return f->window->palette().color(group, role);
     }
 
-    QString previousFolder;
     SampleFiles files;
+    InFolder inFiles;
     std::unique_ptr<WindowFixture> f;
 };
 

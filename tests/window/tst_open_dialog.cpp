@@ -106,6 +106,31 @@ class OpenDialogTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void startUpReadsNothingOfTheCurrentFolder() {
+        QTemporaryDir here, elsewhere;
+        SampleFiles files;
+        for (const char* name : {"grand.iso", "notes.txt", "image.png"}) {
+            QFile file(QDir(here.path()).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(64 << 10, 'x'));
+        }
+        InFolder inHere(here.path());
+        FolderWatch watch(here.path());
+        QVERIFY(QFile(QDir(here.path()).filePath("notes.txt")).open(QIODevice::ReadOnly));
+        QCOMPARE(watch.touched(), QStringList{"notes.txt"}); // the watch sees an opening
+        {
+            WindowFixture f;
+            QTest::qWait(300);
+            // The folder changes under the running program: still nothing is read.
+            const QString moved = QDir(elsewhere.path()).filePath("nouveau.bin");
+            QFile::copy(files.abc, moved);
+            QVERIFY(QFile::rename(moved, QDir(here.path()).filePath("nouveau.bin")));
+            QTest::qWait(300);
+        }
+        const QStringList touched = watch.touched();
+        QVERIFY2(touched.isEmpty(), qPrintable("opened or read: " + touched.join(", ")));
+    }
+
     // The environment says French, as a French desktop does; the program asks the system.
     void theRealDialogInFrenchOffersTheLastChoiceAgain() {
         Translated french(QLocale::system());
@@ -136,7 +161,8 @@ class OpenDialogTest : public QObject {
         QVERIFY(f.button("B_Check")->isEnabled());
         // No dialog, and no completion list of one, is left over the window.
         QTest::qWait(100);
-        QCOMPARE(VisibleWindowsBesides(f.window.get()), QStringList());
+        const QStringList leftOver = VisibleWindowsBesides(f.window.get());
+        QVERIFY2(leftOver.isEmpty(), qPrintable("left on screen: " + leftOver.join(", ")));
         QVERIFY(!f.window->findChild<QFileDialog*>());
 
         f.click(f.button("B_Check"));
@@ -168,29 +194,6 @@ class OpenDialogTest : public QObject {
         QCOMPARE(ChildText(dialog, "lookInLabel"), lookIn);
     }
 
-    void startUpReadsNothingOfTheCurrentFolder() {
-        QTemporaryDir here, elsewhere;
-        SampleFiles files;
-        for (const char* name : {"grand.iso", "notes.txt", "image.png"}) {
-            QFile file(QDir(here.path()).filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(64 << 10, 'x'));
-        }
-        const QString before = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(here.path()));
-        FolderWatch watch(here.path());
-        {
-            WindowFixture f;
-            QTest::qWait(300);
-            // The folder changes under the running program: still nothing is read.
-            const QString moved = QDir(elsewhere.path()).filePath("nouveau.bin");
-            QFile::copy(files.abc, moved);
-            QVERIFY(QFile::rename(moved, QDir(here.path()).filePath("nouveau.bin")));
-            QTest::qWait(300);
-        }
-        QDir::setCurrent(before);
-        QCOMPARE(watch.touched(), QStringList());
-    }
 };
 
 int main(int argc, char** argv) {
@@ -198,6 +201,10 @@ int main(int argc, char** argv) {
     qputenv("LANG", "fr_FR.UTF-8");
     for (const char* other : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         qunsetenv(other);
+    // Qt's file dialog keeps the last folder it visited in its settings: none here, so that
+    // the program's own start-up folder is the dialog's first.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     QApplication application(argc, argv);
     OpenDialogTest test;
     return QTest::qExec(&test, argc, argv);
