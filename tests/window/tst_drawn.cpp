@@ -41,21 +41,12 @@ struct DrawnWindow {
         return f->window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     QImage grab(const char* control) const { return grab().copy(f->widget(control)->geometry()); }
-    QColor colour(QPalette::ColorRole role, QPalette::ColorGroup group = QPalette::Active) const {
-        return f->window->palette().color(group, role);
-    }
+    QColor colour(QPalette::ColorRole role) const { return f->window->palette().color(role); }
 
     SampleFiles files;
     InFolder inFiles;
     std::unique_ptr<WindowFixture> f;
 };
-
-void AddStates() {
-    QTest::addColumn<QString>("state");
-    for (const char* state :
-         {"start", "compute-mode", "match", "mismatch", "indicator", "long-name"})
-        QTest::newRow(state) << QString(state);
-}
 
 // Pixels whose colour is off by more than anti-aliasing may explain, and the picture of them.
 int Differences(const QImage& actual, const QImage& reference, QImage& diff) {
@@ -96,7 +87,12 @@ class DrawnTest : public QObject {
   private slots:
     // The whole window against its reference. When a change of what is drawn is intended,
     // the references are redrawn by: cmake --build build --target redraw-references
-    void matchesItsReference_data() { AddStates(); }
+    void matchesItsReference_data() {
+        QTest::addColumn<QString>("state");
+        for (const char* state :
+             {"start", "compute-mode", "match", "mismatch", "indicator", "long-name"})
+            QTest::newRow(state) << QString(state);
+    }
     void matchesItsReference() {
         QFETCH(QString, state);
         DrawnWindow w(state);

@@ -193,7 +193,6 @@ class OpenDialogTest : public QObject {
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         QCOMPARE(ChildText(dialog, "lookInLabel"), lookIn);
     }
-
 };
 
 int main(int argc, char** argv) {
