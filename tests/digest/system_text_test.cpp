@@ -1,30 +1,15 @@
 // The system's error texts follow the locale: its language, and its character set.
 #include "digest/digest_error.hpp"
+#include "support/locale_switch.hpp"
 #include "test_support.hpp"
 
 #include <cerrno>
-#include <clocale>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace digest;
 using namespace testing_support;
 
 namespace {
-
-// Switches the whole C library locale for one test; back to "C" afterwards.
-class LocaleSwitch {
-  public:
-    explicit LocaleSwitch(const char* name) {
-        unsetenv("LANGUAGE"); // it would take precedence over the locale's language
-        switched_ = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~LocaleSwitch() { std::setlocale(LC_ALL, "C"); }
-    bool switched() const { return switched_; }
-
-  private:
-    bool switched_;
-};
 
 struct LocaleCase {
     const char* locale;
