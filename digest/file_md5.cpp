@@ -3,9 +3,9 @@
 #include "digest/digest_error.hpp"
 #include "digest/md5.hpp"
 #include "digest/native_path.hpp"
+#include "digest/read_ahead.hpp"
 #include "digest/read_hook.hpp"
 
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +15,6 @@
 namespace digest {
 
 namespace {
-
-constexpr std::size_t kReadSize = 4096;
 
 class OpenFile {
   public:
@@ -96,18 +94,16 @@ std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
     if (observer)
         observer->Opened(sizeAtOpen);
 
-    std::array<unsigned char, kReadSize> buffer;
+    // The reads may run on a thread of their own; the hashing and the observer stay here.
     std::uint64_t total = 0;
-    for (;;) {
-        const std::size_t n = ReadSome(path, file.fd(), buffer.data(), buffer.size());
-        if (n == 0)
-            break;
-        md5.Update(buffer.data(), n);
-        total += n;
-        if (observer && !observer->Read(total))
-            throw Cancelled();
-    }
-
+    ReadAhead([&](unsigned char* buffer,
+                  std::size_t size) { return ReadSome(path, file.fd(), buffer, size); },
+              [&](const unsigned char* bytes, std::size_t size) {
+                  md5.Update(bytes, size);
+                  total += size;
+                  if (observer && !observer->Read(total))
+                      throw Cancelled();
+              });
     return HexText(md5.Final());
 }
 
