@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/md5.h>
-#include <random>
 #include <vector>
 
 namespace digest {
@@ -22,14 +21,8 @@ using namespace testing_support;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-Bytes RandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    Bytes bytes(size);
-    for (auto& b : bytes)
-        b = static_cast<unsigned char>(random());
-    return bytes;
+const unsigned char* Data(const std::string& bytes) {
+    return reinterpret_cast<const unsigned char*>(bytes.data());
 }
 
 Md5::Digest Oracle(const unsigned char* data, std::size_t size) {
@@ -61,19 +54,18 @@ std::string Hex(const Md5::Digest& digest) {
 
 TEST(Md5, Rfc1321TestSuite) {
     for (const auto& [message, digest] : kRfc1321Suite) {
-        const auto* data = reinterpret_cast<const unsigned char*>(message.data());
-        EXPECT_EQ(Hex(Ours(data, message.size(), {})), digest) << '"' << message << '"';
+        EXPECT_EQ(Hex(Ours(Data(message), message.size(), {})), digest) << '"' << message << '"';
     }
 }
 
 // Every length up to past a 4096-byte read, at unaligned addresses, in pieces that end inside,
 // at and across the 64-byte blocks.
 TEST(Md5, EveryLengthOffsetAndSplitMatchesOpenSsl) {
-    const Bytes bytes = RandomBytes(3000 + 3, 1321);
+    const std::string bytes = RandomBytes(3000 + 3, 1321);
     const std::vector<std::vector<std::size_t>> splits = {{}, {1}, {55}, {64}, {65}, {1, 127}};
     for (std::size_t offset = 0; offset < 4; ++offset) {
         for (std::size_t size = 0; size <= 3000; ++size) {
-            const unsigned char* data = bytes.data() + offset;
+            const unsigned char* data = Data(bytes) + offset;
             const auto expected = Oracle(data, size);
             for (const auto& split : splits) {
                 ASSERT_EQ(Ours(data, size, split), expected)
@@ -85,18 +77,18 @@ TEST(Md5, EveryLengthOffsetAndSplitMatchesOpenSsl) {
 }
 
 TEST(Md5, LargeInputsMatchOpenSsl) {
-    const Bytes bytes = RandomBytes((64u << 20) + 37, 4096);
-    const auto expected = Oracle(bytes.data(), bytes.size());
+    const std::string bytes = RandomBytes((64u << 20) + 37, 4096);
+    const auto expected = Oracle(Data(bytes), bytes.size());
     const std::vector<std::vector<std::size_t>> splits = {{}, {4096}, {(1u << 20) + 13}};
     for (const auto& split : splits)
-        EXPECT_EQ(Ours(bytes.data(), bytes.size(), split), expected)
+        EXPECT_EQ(Ours(Data(bytes), bytes.size(), split), expected)
             << (split.empty() ? bytes.size() : split[0]) << "-byte pieces";
 }
 
 // The length in the padding is the count of bits modulo 2^64: its low word carries into the
 // high one at 2^29 bytes, and the whole count wraps at 2^61 bytes (and so does ours at 2^64).
 TEST(Md5, LengthCarriesMatchOpenSsl) {
-    const Bytes bytes = RandomBytes(200, 64);
+    const std::string bytes = RandomBytes(200, 64);
     for (const std::uint64_t before : {(std::uint64_t{1} << 29) - 64, (std::uint64_t{1} << 32) - 64,
                                        (std::uint64_t{1} << 61) - 64, ~std::uint64_t{63}}) {
         for (const std::size_t size : {std::size_t{55}, std::size_t{64}, std::size_t{200}}) {
@@ -105,13 +97,13 @@ TEST(Md5, LengthCarriesMatchOpenSsl) {
             const std::uint64_t bits = before * 8;
             oracle.Nl = static_cast<MD5_LONG>(bits);
             oracle.Nh = static_cast<MD5_LONG>(bits >> 32);
-            MD5_Update(&oracle, bytes.data(), size);
+            MD5_Update(&oracle, Data(bytes), size);
             Md5::Digest expected{};
             MD5_Final(expected.data(), &oracle);
 
             Md5 md5;
             Md5TestAccess::SetByteCount(md5, before);
-            EXPECT_EQ(Ours(bytes.data(), size, {1, 63}, md5), expected)
+            EXPECT_EQ(Ours(Data(bytes), size, {1, 63}, md5), expected)
                 << before << " bytes before, then " << size;
         }
     }

@@ -24,6 +24,8 @@ class TempDir {
 };
 
 std::u16string U16(const std::string& utf8);
+// Bytes that look random, the same for the same seed.
+std::string RandomBytes(std::size_t size, unsigned seed = 1321);
 std::string U8(const std::u16string& utf16);
 
 // The test suite of RFC 1321: messages and their digests.
