@@ -59,7 +59,7 @@ class DigestProgress : public digest::ReadObserver {
 
     static constexpr std::chrono::milliseconds kShowAfter{500};
     // An update costs the window's thread most of a millisecond, its painting code being cold
-    // after the hashing: ten a second keep that under 1 % of a digest, and the window still
+    // after the hashing: ten a second keep that near 1 % of a digest, and the window still
     // answers within a tenth of a second.
     static constexpr std::chrono::milliseconds kUpdateEvery{100};
 
