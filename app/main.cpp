@@ -4,8 +4,10 @@
 #include "digest/utf.hpp"
 #include "window/FMain.hpp"
 #include "window/desktop_settings.hpp"
+#include "window/qt_translations.hpp"
 
 #include <QApplication>
+#include <QLocale>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(qtCount, qtArguments.data());
     ApplyDesktopSettings(application);
+    LoadQtTranslations(application, QLocale::system());
 
     TF_Main window;
     F_Main = &window;

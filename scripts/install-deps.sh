@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins libgl-dev
   libssl-dev libgtest-dev
-  fonts-liberation2
+  fonts-liberation2 qt6-translations-l10n
   coreutils openssl bc time
   desktop-file-utils appstream shared-mime-info
   xvfb xauth dbus at-spi2-core python3-pyatspi

@@ -73,12 +73,6 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
         button->setCursor(Qt::PointingHandCursor);
     SetAccessibleNames();
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-
     BuildEditMenu();
     BindEvents();
     RB_Check->setFocus();
@@ -376,12 +370,20 @@ void TF_Main::AnEditChange(QObject* Sender) {
 std::optional<QString> TF_Main::ExecuteOpenDialog() {
     if (fileChooser_)
         return fileChooser_();
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    // A new dialog at each opening: none lists the current folder before the user asks for
+    // it, and nothing of an earlier one (its completion list) is left over the window. The
+    // desktop's own dialog is used where its platform theme or portal offers one.
+    QFileDialog OpenDialog1(this);
+    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1.setFileMode(QFileDialog::AnyFile);
+    OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!lastChosenFile_.isEmpty())
+        OpenDialog1.selectFile(lastChosenFile_); // its folder and its name
+    if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
         return std::nullopt;
-    const QString chosen = OpenDialog1->selectedFiles().constFirst();
-    // Offered again next time, with its folder.
-    OpenDialog1->selectFile(chosen);
-    return chosen;
+    lastChosenFile_ = OpenDialog1.selectedFiles().constFirst();
+    return QDir::toNativeSeparators(lastChosenFile_);
 }
 
 void TF_Main::B_OpenFileClick(QObject*) {
