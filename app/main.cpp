@@ -1,7 +1,6 @@
 // empreinte: checks a file against an MD5 checksum, or computes its MD5 to be copied.
 #include "app/command_line.hpp"
 #include "digest/native_path.hpp"
-#include "digest/utf.hpp"
 #include "window/FMain.hpp"
 #include "window/desktop_settings.hpp"
 #include "window/qt_translations.hpp"
@@ -48,8 +47,8 @@ int main(int argc, char** argv) {
     F_Main = &window;
     window.show();
     if (command.file)
-        window.TakeOutsideFile(QString::fromStdU16String(
-            digest::AbsolutePathText(digest::Utf8ToUtf16(*command.file))));
+        window.TakeOutsideFile(
+            QString::fromStdU16String(digest::AbsolutePathText(digest::PathText(*command.file))));
     application.exec();
     F_Main = nullptr;
     return 0;

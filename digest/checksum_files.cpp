@@ -2,6 +2,7 @@
 
 #include "digest/file_exists.hpp"
 #include "digest/native_path.hpp"
+#include "digest/open_file.hpp"
 #include "digest/text_rules.hpp"
 #include "digest/utf.hpp"
 
@@ -15,29 +16,10 @@ namespace digest {
 
 namespace {
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-std::u16string NameText(const std::string& bytes) {
-    return Utf8ToUtf16(bytes);
-}
-
 // Where an entry's name leads: a relative name from the list's folder, as md5sum -c run there
 // would read it.
 std::u16string EntryPath(const std::u16string& listPath, const std::string& name) {
-    const std::u16string text = NameText(name);
+    const std::u16string text = PathText(name);
     if (text.front() == u'/')
         return AbsolutePathText(text);
     const std::u16string list = AbsolutePathText(listPath);
@@ -51,7 +33,7 @@ std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string&
     if (!native || native->empty())
         return std::nullopt;
     // Without waiting: a FIFO put in the file's place must not hold the caller.
-    const FileDescriptor file(open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const OpenFile file(open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat status {};
     if (file.fd() < 0 || fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::size_t>(status.st_size) > kMaxListBytes)

@@ -7,6 +7,7 @@
 #include "digest/text_rules.hpp"
 #include "edition/UEdition.hpp"
 #include "window/error_reporter.hpp"
+#include "window/local_file_url.hpp"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -427,11 +428,8 @@ namespace {
 std::optional<QString> DraggedFile(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1)
         return std::nullopt;
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile())
-        return std::nullopt;
-    const QString path = QDir::toNativeSeparators(url.toLocalFile());
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    const auto path = LocalFilePath(data->urls().constFirst());
+    if (!path || digest::IsFolder(U16(*path)))
         return std::nullopt;
     return path;
 }

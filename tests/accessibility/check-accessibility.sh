@@ -50,9 +50,10 @@ dbus-run-session -- bash -c '
     abc=900150983cd24fb0d6963f7d28e17f72
     status=0
     run :: read_window.py "$work/abc.txt" $abc || status=1
-    # A name that is not UTF-8 reaches its file and its sidecar.
-    run "$work/caf"$'\''\xe9'\''".txt" :: read_started.py \
-        "$work/caf"$'\''\xef\xbf\xbd'\''".txt" $abc yes "caf"$'\''\xef\xbf\xbd'\''".txt" || status=1
+    # A name that is not UTF-8 reaches its file and its sidecar; Qt hands each byte that is not
+    # UTF-8 to the accessibility bus as "?".
+    run "$work/caf"$'\''\xe9'\''".txt" :: read_started.py "$work/caf?.txt" $abc yes "caf?.txt" ||
+        status=1
     # A relative list name, then a second file that is ignored.
     run MD5SUMS autre.bin :: read_started.py "$work/abc.txt" $abc yes || status=1
     # A missing file named after "--", which ends the options.

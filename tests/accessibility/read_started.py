@@ -2,8 +2,7 @@
 """Reads what the empreinte window holds right after it was started with a FILE argument.
 Usage: read_started.py FILE_NAME CHECKSUM ENABLED [VERDICT_NAME]: the texts E_FileName and
 E_Checksum must read, whether "Vérifier" is enabled ("yes" or "no"), and, when given, the name
-that the green verdict must say once "Vérifier" is pressed. The program is closed at the end.
-Names that are not UTF-8 read with U+FFFD for each byte that is not."""
+that the green verdict must say once "Vérifier" is pressed. The program is closed at the end."""
 import sys
 
 from atspi_window import R, by_name, expect, finish, has, main_window, text_of, verdict_sentence, \

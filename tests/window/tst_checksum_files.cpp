@@ -1,13 +1,12 @@
 // Checksum lists and sidecar checksums, as a file reaches the window: named on the command line
 // (TakeOutsideFile, which main calls), dropped, or chosen in the open-file dialog.
+#include "platform_drop.hpp"
 #include "window_fixture.hpp"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QUrl>
-#include <qpa/qplatformdrag.h>
-#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -15,18 +14,11 @@ const QString kAbc = SampleFiles::kAbcMd5;
 const QString kEmpty = SampleFiles::kEmptyMd5;
 const QString kOther = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
 
-// A drop through Qt's own routing, at the middle of the target; true when it was taken.
-bool DropFile(QWidget* window, QWidget* target, const QString& file) {
+// Drops the file on the control, routed as the platform routes a drop; true when taken.
+bool DropFile(QWidget* control, const QString& file) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
-    const QPoint at = target->mapTo(window, target->rect().center());
-    QWindow* handle = window->windowHandle();
-    const auto drag =
-        QWindowSystemInterface::handleDrag(handle, &data, at, Qt::CopyAction, Qt::LeftButton, {});
-    if (!drag.isAccepted())
-        return false;
-    return QWindowSystemInterface::handleDrop(handle, &data, at, Qt::CopyAction, Qt::LeftButton, {})
-        .isAccepted();
+    return DropOn(control, data);
 }
 
 QByteArray Md5Of(const QString& file) {
@@ -139,7 +131,7 @@ class ChecksumFilesTest : public QObject {
                 files.write("MD5SUMS", QByteArray(SampleFiles::kAbcMd5) + "  abc.txt\n");
             if (computeMode)
                 f.click(f.radio("RB_Calc"));
-            QVERIFY(DropFile(f.window.get(), f.edit("E_FileName"), list));
+            QVERIFY(DropFile(f.edit("E_FileName"), list));
             QCOMPARE(f.edit("E_FileName")->text(), computeMode ? list : files.abc);
             QCOMPARE(f.edit("E_Checksum")->text(), computeMode ? QString() : kAbc);
             QVERIFY(f.button("B_Check")->isEnabled());
@@ -182,7 +174,7 @@ class ChecksumFilesTest : public QObject {
             f.dialogAnswer = files.abc;
             f.click(f.speedButton("B_OpenFile"));
         } else if (way == "drop") {
-            QVERIFY(DropFile(f.window.get(), f.edit("E_Checksum"), files.abc));
+            QVERIFY(DropFile(f.edit("E_Checksum"), files.abc));
         } else {
             f.window->TakeOutsideFile(files.abc);
         }
