@@ -1,4 +1,5 @@
 #include "digest/checksum_files.hpp"
+#include "digest/native_path.hpp"
 #include "test_support.hpp"
 
 #include <fstream>
@@ -79,6 +80,18 @@ TEST(ReadChecksumList, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(ReadChecksumList(U16(folder.string()))) << "a folder";
     EXPECT_FALSE(ReadChecksumList(U16((dir.path() / "absent.md5").string()))) << "nothing";
     EXPECT_FALSE(ReadChecksumList(u"")) << "an empty name";
+}
+
+// The names a list gives are bytes: one that is not UTF-8 still reaches its file.
+TEST(SoleListedFile, NamesThatAreNotUtf8) {
+    TempDir dir;
+    const std::string name = "caf\xE9.iso";
+    dir.Write(name, "abc");
+    const fs::path list = dir.Write("MD5SUMS", kB + "  absent.iso\n" + kA + " *" + name + "\n");
+    const auto listed = SoleListedFile(PathText(list.string()));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(NativePath(listed->path), (dir.path() / name).string());
+    EXPECT_EQ(U8(listed->checksum), kA);
 }
 
 TEST(SidecarChecksum, WhatTheSidecarHoldsForTheFile) {
