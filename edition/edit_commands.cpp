@@ -76,7 +76,14 @@ void EditUndo(QWidget* window) {
 }
 
 void EditCut(QWidget* window) {
-    OnFocused(window, ComboCut, [](auto* edit) { edit->cut(); });
+    // A read-only field copies and removes nothing, as the platform's read-only edit does:
+    // the field's own cut would remove the text all the same.
+    OnFocused(window, ComboCut, [](auto* edit) {
+        if (edit->isReadOnly())
+            edit->copy();
+        else
+            edit->cut();
+    });
 }
 
 void EditCopy(QWidget* window) {
