@@ -14,7 +14,8 @@ class QWidget;
 // the line edit inside a combo or spin box is part of that control, not a field of its own.
 namespace edition {
 
-// The first focused edit field or combo box among the window's descendants, in creation order.
+// The edit field or combo box among the window's descendants that has the keyboard focus, or
+// that will have it when its window is next activated; none when the focus is elsewhere.
 QWidget* FocusedEditControl(QWidget* window);
 
 void EditUndo(QWidget* window);
@@ -34,7 +35,9 @@ void ComboSelectAll(QComboBox* box);
 // Only the digits 0 to 9 of the text, in their order.
 QString KeepDigits(const QString& text);
 
-// Gives the menu to the window's combo boxes with an edit part, single-line fields and memos.
+// Gives the menu to the window's combo boxes with an edit part, single-line fields and memos,
+// but not to those of another window it owns (a dialog). A disabled field shows no menu; the
+// field asked for the menu takes the focus before the menu opens.
 // In those fields the menu also takes the keyboard shortcuts of its entries: the menu's
 // opening signal runs first, then the entry's action if it is enabled; the key is used up.
 void AttachEditMenu(QWidget* window, QMenu* menu);

@@ -41,7 +41,7 @@ class EditMenuRouter : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::ContextMenu:
-            return ShowMenu(static_cast<QContextMenuEvent*>(event));
+            return ShowMenu(watched, static_cast<QContextMenuEvent*>(event));
         case QEvent::ShortcutOverride:
             if (EntryFor(static_cast<QKeyEvent*>(event))) {
                 event->accept(); // the key comes to this field, not to any other shortcut
@@ -66,7 +66,15 @@ class EditMenuRouter : public QObject {
         return nullptr;
     }
 
-    bool ShowMenu(const QContextMenuEvent* event) {
+    bool ShowMenu(QObject* watched, const QContextMenuEvent* event) {
+        QWidget* field = qobject_cast<QWidget*>(watched);
+        while (field && !AttachedEditMenu(field)) // a memo's viewport, a combo box's line edit
+            field = field->parentWidget();
+        // A disabled control shows no menu: the request goes on as Qt routes it.
+        if (!field || !field->isEnabled())
+            return false;
+        // The field asked for the menu takes the focus first, so that the states are its own.
+        field->setFocus(Qt::MouseFocusReason);
         menu_->popup(event->globalPos());
         return true;
     }
@@ -123,7 +131,10 @@ QMenu* AttachedEditMenu(const QWidget* field) {
 }
 
 void AttachEditMenu(QWidget* window, QMenu* menu) {
-    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    // The window's own fields only: a dialog it owns (an open-file dialog) keeps its own menus.
+    widgets.removeIf(
+        [window](const QWidget* widget) { return widget->window() != window->window(); });
     for (QWidget* widget : widgets)
         if (QComboBox* box = Combo(widget); box && box->isEditable())
             Attach(box, menu);
