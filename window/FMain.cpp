@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <limits>
 
 TF_Main* F_Main = nullptr;
 
@@ -56,6 +57,9 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(587, 464);
     SetFonts();
+    // The fields set no length limit; Qt's default would cut a text at 32767 characters.
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{E_Checksum, E_FileName, E_FileHash})
+        field->setMaxLength(std::numeric_limits<int>::max());
     L_Title->setProperty(kSizedToText, "left");
     L_FileName->setProperty(kSizedToText, "left");
     Label3->setProperty(kSizedToText, "left");
