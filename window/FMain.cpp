@@ -57,6 +57,7 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(587, 464);
     SetFonts();
+    L_Result->setTextFormat(Qt::PlainText); // it names a file: never read as markup
     // The fields set no length limit; Qt's default would cut a text at 32767 characters.
     for (QLineEdit* field : std::initializer_list<QLineEdit*>{E_Checksum, E_FileName, E_FileHash})
         field->setMaxLength(std::numeric_limits<int>::max());

@@ -32,8 +32,10 @@ DigestProgressDialog::DigestProgressDialog(const QString& fileName, QWidget* par
     bar_->setAccessibleName(QStringLiteral("Progression de la lecture"));
     speed_ = new QLabel(this);
     speed_->setObjectName(QStringLiteral("L_Speed"));
+    speed_->setTextFormat(Qt::PlainText);
     remaining_ = new QLabel(this);
     remaining_->setObjectName(QStringLiteral("L_Remaining"));
+    remaining_->setTextFormat(Qt::PlainText);
     cancel_ = new QPushButton(QStringLiteral("Annuler"), this);
     cancel_->setObjectName(QStringLiteral("B_Cancel"));
     cancel_->setAutoDefault(false);

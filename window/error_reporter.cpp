@@ -44,6 +44,7 @@ void Report(const std::exception& error) {
     }
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText); // paths and system texts, never read as markup
     box.exec();
 }
 

@@ -92,6 +92,7 @@ class CheckTest : public QObject {
         QCOMPARE(result->text(), sentence);
         QCOMPARE(result->textFormat(), Qt::PlainText);
         QCOMPARE(QAccessible::queryAccessibleInterface(result)->text(QAccessible::Name), sentence);
+        f.snapshot("markup-in-name");
     }
 
     void computeModeShowsNoVerdict() {

@@ -324,6 +324,9 @@ class DefinitionTest : public QObject {
             auto* label = box->findChild<QLabel*>("qt_msgbox_label");
             format = label->textFormat();
             said = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS");
+                !folder.isEmpty())
+                box->grab().save(folder + "/error-box.png");
             box->accept();
         });
         error_reporter::Report(std::runtime_error(message.toStdString()));
