@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <stdexcept>
 
 class QAction;
 class QComboBox;
@@ -14,6 +15,13 @@ class QWidget;
 // the line edit inside a combo or spin box is part of that control, not a field of its own.
 namespace edition {
 
+// The clipboard announced text that could not be had: the command stops before changing
+// anything. Its message is the one the user is shown.
+class ClipboardError : public std::runtime_error {
+  public:
+    explicit ClipboardError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
 // The edit field or combo box among the window's descendants that has the keyboard focus, or
 // that will have it when its window is next activated; none when the focus is elsewhere.
 QWidget* FocusedEditControl(QWidget* window);
@@ -23,6 +31,7 @@ void EditCut(QWidget* window);
 void EditCopy(QWidget* window);
 // Single-line fields get a cleaned paste: CR LF pairs removed, non-digits removed when the
 // field takes digits only, the result cut to the field's maximum length, caret at the end.
+// Raises ClipboardError, the field untouched, when announced text cannot be had.
 void EditPaste(QWidget* window);
 void EditSelectAll(QWidget* window);
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <optional>
 
 namespace edition {
 
@@ -112,13 +113,27 @@ void Attach(QWidget* field, QMenu* menu) {
     }
 }
 
-bool Enabled(const QString& keyword, QWidget* field, const Selection& selection) {
+// The clipboard is asked at most once per update, however many entries depend on it.
+class ClipboardAnswer {
+  public:
+    bool HoldsText() {
+        if (!holdsText_)
+            holdsText_ = clipboard::HoldsText();
+        return *holdsText_;
+    }
+
+  private:
+    std::optional<bool> holdsText_;
+};
+
+bool Enabled(const QString& keyword, QWidget* field, const Selection& selection,
+             ClipboardAnswer& clipboard) {
     if (keyword == u"undo")
         return CanUndo(field);
     if (keyword == u"redo")
         return CanRedo(field);
     if (keyword == u"paste")
-        return clipboard::HoldsText();
+        return clipboard.HoldsText();
     if (keyword == u"cut" || keyword == u"copy")
         return selection.length > 0;
     return !selection.text.isEmpty() && selection.length != selection.text.size(); // "select"
@@ -156,11 +171,12 @@ void UpdateEditActions(QWidget* window, const QList<QAction*>& actions) {
     static const QStringList kComboKeywords{"paste", "cut", "copy", "select"};
     const QStringList& keywords = box ? kComboKeywords : kEditKeywords;
     const Selection selection = box ? ComboSelection(box) : EditSelection(field);
+    ClipboardAnswer clipboard;
     for (QAction* action : actions) {
         const QString name = action->objectName().toLower();
         for (const QString& keyword : keywords) {
             if (name.contains(keyword)) {
-                action->setEnabled(Enabled(keyword, field, selection));
+                action->setEnabled(Enabled(keyword, field, selection, clipboard));
                 break;
             }
         }
