@@ -221,6 +221,13 @@ bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// The field's change handlers run before setText returns; an error one of them raised ends
+// the handler that made the assignment too.
+void TF_Main::SetFieldText(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    error_reporter::RaiseNested();
+}
+
 void TF_Main::SetCaption(QLabel* label, const QString& text) {
     label->setText(text);
     const QString edge = label->property(kSizedToText).toString();
@@ -265,7 +272,7 @@ void TF_Main::RunCheck() {
     }
     if (CB_Upcase->isChecked())
         fileDigest = Q(digest::UpperAscii(U16(fileDigest)));
-    E_FileHash->setText(fileDigest);
+    SetFieldText(E_FileHash, fileDigest);
     if (!RB_Check->isChecked())
         return;
     const QString checksum = Q(digest::TrimText(U16(E_Checksum->text())));
@@ -323,6 +330,7 @@ void TF_Main::ShowInitialState() {
     I_NoMatch->hide();
     I_Match->hide();
     RB_Check->setChecked(true);
+    error_reporter::RaiseNested(); // from its click handler, when it ran
     L_Result->setText(QString());
     ApplyMode(RB_Check);
     B_Check->setEnabled(false);
@@ -348,7 +356,7 @@ void TF_Main::ApplyMode(QObject* sender) {
         SetCaption(L_Title, QStringLiteral("Calcul de l'empreinte MD5 d'un fichier"));
         L_InputCheckSum->setEnabled(false);
         E_Checksum->setEnabled(false);
-        E_Checksum->setText(QString());
+        SetFieldText(E_Checksum, QString());
         SetBase(E_Checksum, QGuiApplication::palette().color(QPalette::Window));
         SetCaption(L_FileName, QStringLiteral("Fichier dont l'empreinte MD5 est à calculer"));
         B_Check->setText(QStringLiteral("Calculer"));
@@ -358,7 +366,7 @@ void TF_Main::ApplyMode(QObject* sender) {
 
 void TF_Main::ClearResults() {
     L_Result->setText(QString());
-    E_FileHash->setText(QString());
+    SetFieldText(E_FileHash, QString());
     I_Match->hide();
     I_NoMatch->hide();
     L_NotHashMd5->hide();
@@ -380,6 +388,7 @@ void TF_Main::AnEditChange(QObject* Sender) {
 std::optional<QString> TF_Main::ExecuteOpenDialog() {
     if (fileChooser_)
         return fileChooser_();
+    const error_reporter::SeparateLoop dialogLoop;
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = OpenDialog1->selectedFiles().constFirst();
@@ -397,7 +406,7 @@ void TF_Main::B_OpenFileClick(QObject*) {
 
 void TF_Main::TakeChosenFile(const QString& path) {
     const QString old = E_FileName->text();
-    E_FileName->setText(path);
+    SetFieldText(E_FileName, path);
     if (!digest::SameTextNoCase(U16(old), U16(path)))
         ClearResults();
 }
@@ -471,8 +480,8 @@ void TF_Main::B_CopyClick(QObject*) {
 
 void TF_Main::CB_UpcaseClick(QObject*) {
     const std::u16string shown = U16(E_FileHash->text());
-    E_FileHash->setText(
-        Q(CB_Upcase->isChecked() ? digest::UpperAscii(shown) : digest::LowerAscii(shown)));
+    SetFieldText(E_FileHash,
+                 Q(CB_Upcase->isChecked() ? digest::UpperAscii(shown) : digest::LowerAscii(shown)));
 }
 
 void TF_Main::B_CloseClick(QObject*) {

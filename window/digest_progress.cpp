@@ -1,5 +1,7 @@
 #include "window/digest_progress.hpp"
 
+#include "window/error_reporter.hpp"
+
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -120,6 +122,7 @@ bool DigestProgress::Read(std::uint64_t bytesSoFar) {
 }
 
 void DigestProgress::Update(std::uint64_t bytes, std::chrono::steady_clock::time_point now) {
+    const error_reporter::SeparateLoop loop; // what it runs does not run inside the check
     if (!dialog_ && now - start_ >= kShowAfter) {
         dialog_ = new DigestProgressDialog(fileName_, owner_);
         dialog_->show();
