@@ -5,6 +5,7 @@
 #include "digest/file_md5.hpp"
 #include "digest/text_rules.hpp"
 #include "edition/UEdition.hpp"
+#include "window/accessible_controls.hpp"
 #include "window/error_reporter.hpp"
 
 #include <QClipboard>
@@ -51,6 +52,7 @@ void SetBase(QWidget* field, const QColor& colour) {
 } // namespace
 
 TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
+    accessible_controls::Serve(this);
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

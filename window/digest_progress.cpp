@@ -123,6 +123,8 @@ bool DigestProgress::Read(std::uint64_t bytesSoFar) {
 
 void DigestProgress::Update(std::uint64_t bytes, std::chrono::steady_clock::time_point now) {
     const error_reporter::SeparateLoop loop; // what it runs does not run inside the check
+    if (!lock_)
+        lock_ = std::make_unique<InputLock>(owner_);
     if (!dialog_ && now - start_ >= kShowAfter) {
         dialog_ = new DigestProgressDialog(fileName_, owner_);
         dialog_->show();
@@ -131,10 +133,7 @@ void DigestProgress::Update(std::uint64_t bytes, std::chrono::steady_clock::time
         dialog_->ShowProgress(bytes, size_, std::chrono::duration<double>(now - start_).count());
         if (watcher_)
             watcher_(*dialog_);
-        // The modal progress window now keeps input away from the main window.
-        QCoreApplication::processEvents();
-    } else {
-        // Paint, but take no input until the progress window is there to receive it.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // The progress window, once up, takes its own input; the owner takes none.
+    QCoreApplication::processEvents();
 }

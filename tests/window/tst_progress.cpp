@@ -140,7 +140,8 @@ class ProgressTest : public QObject {
     }
 
     // In the first half second, before the progress window is up, the window lets the event loop
-    // paint: whatever the user does meanwhile is refused, and nothing is kept for later.
+    // paint: whatever the user does meanwhile is refused, and nothing is kept for later (a click
+    // on the other mode, typing, Ctrl+V, a drop, the close box).
     void inputBeforeTheProgressWindowIsRefused() {
         WindowFixture f;
         SampleFiles files;
@@ -148,7 +149,7 @@ class ProgressTest : public QObject {
         QGuiApplication::clipboard()->setText("presse");
         QWindow* window = f.window->windowHandle();
         const QPoint onFileName = f.edit("E_FileName")->mapTo(f.window.get(), QPoint(10, 5));
-        const QPoint onClose = f.widget("B_Close")->mapTo(f.window.get(), QPoint(10, 5));
+        const QPoint onCompute = f.widget("RB_Calc")->mapTo(f.window.get(), QPoint(5, 5));
         QMimeData dropped;
         dropped.setUrls({QUrl::fromLocalFile(files.abc)});
         QPlatformDragQtResponse drag(true, Qt::CopyAction, {});
@@ -166,7 +167,7 @@ class ProgressTest : public QObject {
                     QWindowSystemInterface::SynchronousDelivery>(window);
                 QueueKey(window, Qt::Key_X, {}, "x");
                 QueueKey(window, Qt::Key_V, Qt::ControlModifier, {});
-                QueueClick(window, onClose);
+                QueueClick(window, onCompute);
             }
             return clock();
         });
