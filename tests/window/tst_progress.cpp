@@ -6,8 +6,10 @@
 #include <QClipboard>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QUrl>
 #include <chrono>
 #include <qpa/qplatformdrag.h>
@@ -58,13 +60,13 @@ void QueueKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers, con
     QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, modifiers,
                                                    text);
 }
-void QueueClick(QWindow* window, QPoint at) {
+void QueueClick(QWindow* window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     using Queued = QWindowSystemInterface::AsynchronousDelivery;
     const QPointF global = window->mapToGlobal(at);
-    QWindowSystemInterface::handleMouseEvent<Queued>(window, at, global, Qt::LeftButton,
-                                                     Qt::LeftButton, QEvent::MouseButtonPress);
-    QWindowSystemInterface::handleMouseEvent<Queued>(window, at, global, Qt::NoButton,
-                                                     Qt::LeftButton, QEvent::MouseButtonRelease);
+    QWindowSystemInterface::handleMouseEvent<Queued>(window, at, global, button, button,
+                                                     QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<Queued>(window, at, global, Qt::NoButton, button,
+                                                     QEvent::MouseButtonRelease);
 }
 
 // The window after a check of the big file that nothing has disturbed.
@@ -140,8 +142,8 @@ class ProgressTest : public QObject {
     }
 
     // In the first half second, before the progress window is up, the window lets the event loop
-    // paint: whatever the user does meanwhile is refused, and nothing is kept for later (a click
-    // on the other mode, typing, Ctrl+V, a drop, the close box).
+    // run: whatever the user does meanwhile is refused, and nothing is kept for later (a click
+    // on the other mode, a right click, typing, Ctrl+V, a drop, the close box).
     void inputBeforeTheProgressWindowIsRefused() {
         WindowFixture f;
         SampleFiles files;
@@ -168,11 +170,13 @@ class ProgressTest : public QObject {
                 QueueKey(window, Qt::Key_X, {}, "x");
                 QueueKey(window, Qt::Key_V, Qt::ControlModifier, {});
                 QueueClick(window, onCompute);
+                QueueClick(window, onFileName, Qt::RightButton);
             }
             return clock();
         });
         int windows = 0;
         f.window->setProgressWatcher([&](DigestProgressDialog&) { ++windows; });
+        QSignalSpy menus(f.get<QMenu>("PM_Edition"), &QMenu::aboutToShow);
         StartCheck(f, Md5(big), big);
         QCoreApplication::processEvents(); // what is still queued, if anything
         QVERIFY(looks > 6);
@@ -181,6 +185,7 @@ class ProgressTest : public QObject {
         QCOMPARE(drag.acceptedAction(), Qt::IgnoreAction); // the pointer shows no drop
         QVERIFY(!drop.isAccepted());
         QVERIFY(!closed);
+        QCOMPARE(menus.count(), 0);
         ExpectUndisturbed(f, big);
     }
 
