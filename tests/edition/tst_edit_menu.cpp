@@ -235,18 +235,32 @@ class EditMenuTest : public QObject {
         QVERIFY(f.widget("L_NotHashMd5")->isVisible());
     }
 
-    void ctrlVWithoutClipboardTextDoesNothingAtAll() {
+    void ctrlVWithNothingToPasteChangesNothing_data() {
+        QTest::addColumn<bool>("announced"); // text announced by an owner that never delivers it
+        QTest::newRow("no text on the clipboard") << false;
+        QTest::newRow("text that cannot be had") << true;
+    }
+    void ctrlVWithNothingToPasteChangesNothing() {
+        QFETCH(bool, announced);
         WindowFixture f;
         QLineEdit* checksum = f.edit("E_Checksum");
         EditWindow::focus(checksum);
         checksum->setText("abcdef");
         checksum->setSelection(2, 2);
-        EditWindow::setClipboardPicture();
+        if (announced)
+            ForeignClipboard::Install({"text/plain"});
+        else
+            EditWindow::setClipboardPicture();
         QSignalSpy changes(checksum, &QLineEdit::textChanged);
         QTest::keyClick(checksum, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(checksum->text(), QString("abcdef")); // the field's own paste did not run
+        QCOMPARE(checksum->selectedText(), QString("cd"));
         QCOMPARE(changes.count(), 0);
-        QVERIFY(!f.window->findChild<QAction*>("EditPasteCmd")->isEnabled());
+        QCOMPARE(Action(f, "EditPasteCmd")->isEnabled(), announced);
+        QCOMPARE(f.errorTexts.size(), announced ? 1 : 0);
+        if (announced)
+            QCOMPARE(f.errorTexts.first(), QString("Impossible d'ouvrir le Presse-papiers : "
+                                                   "le texte annoncé n'a pas été fourni."));
     }
 
     void shortcutsInTheDigestFieldGoThroughTheMenu() {
@@ -263,41 +277,18 @@ class EditMenuTest : public QObject {
         QCOMPARE(EditWindow::clipboardText(), QString("90015098"));
         QTest::keyClick(digest, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(digest->selectedText(), QString(SampleFiles::kAbcMd5));
-    }
 
-    void cutInTheDigestFieldRemovesNothing() {
-        WindowFixture f;
-        SampleFiles files;
-        f.check(SampleFiles::kAbcMd5, files.abc);
-        QLineEdit* digest = f.edit("E_FileHash");
-        QTest::mouseClick(digest, Qt::LeftButton, {}, QPoint(3, 5));
+        // Read-only: Ctrl+X, like the menu's "Couper", copies and removes nothing.
         digest->setSelection(4, 28);
         QTest::keyClick(digest, Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(digest->text(), QString(SampleFiles::kAbcMd5));
         QCOMPARE(EditWindow::clipboardText(), QString(SampleFiles::kAbcMd5).mid(4));
         EditWindow::setClipboardText("avant");
-        Action(f, "EditCutCmd")->trigger(); // the menu's "Couper"
+        Action(f, "EditCutCmd")->trigger();
         QCOMPARE(digest->text(), QString(SampleFiles::kAbcMd5));
         QCOMPARE(EditWindow::clipboardText(), QString(SampleFiles::kAbcMd5).mid(4));
         QVERIFY(f.speedButton("B_Copy")->isEnabled());
         QVERIFY(f.widget("I_Match")->isVisible());
-    }
-
-    void ctrlVWithTextThatCannotBeHadShowsTheErrorAndChangesNothing() {
-        WindowFixture f;
-        QLineEdit* checksum = f.edit("E_Checksum");
-        EditWindow::focus(checksum);
-        checksum->setText("abcdef");
-        checksum->setSelection(2, 2);
-        ForeignClipboard::Install({"text/plain"});
-        QSignalSpy changes(checksum, &QLineEdit::textChanged);
-        QTest::keyClick(checksum, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(checksum->text(), QString("abcdef"));
-        QCOMPARE(checksum->selectedText(), QString("cd"));
-        QCOMPARE(changes.count(), 0);
-        QCOMPARE(f.errorTexts.size(), 1);
-        QVERIFY2(f.errorTexts.first().startsWith("Impossible d'ouvrir le Presse-papiers : "),
-                 qPrintable(f.errorTexts.first()));
     }
 
     // An owner that does not answer makes each question wait as long as the platform allows:
