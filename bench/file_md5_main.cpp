@@ -1,9 +1,11 @@
 // file-md5 [--observe] PATH...: prints, one line per path, the digest text of the file or the
-// error message. Exit code 0 when every path was digested, 1 otherwise. --observe reads with an
-// observer that does what the window's does on every read (a count, a clock look every 64
-// reads, a cancel flag), so that its cost can be measured.
+// error message. Exit code 0 when every path was digested, 1 otherwise. Paths are taken as the
+// system's bytes, so every file name is reached, and are printed back as the same bytes. --observe
+// reads with an observer that does what the window's does on every read (a count, a clock look
+// every 64 reads, a cancel flag), so that its cost can be measured.
 #include "digest/digest_error.hpp"
 #include "digest/file_md5.hpp"
+#include "digest/native_path.hpp"
 #include "digest/utf.hpp"
 
 #include <chrono>
@@ -51,12 +53,12 @@ int main(int argc, char** argv) {
     for (int i = first; i < argc; ++i) {
         std::u16string text;
         try {
-            text = digest::FileMd5(digest::Utf8ToUtf16(argv[i]), watching);
+            text = digest::FileMd5(digest::PathText(argv[i]), watching);
         } catch (const digest::Error& error) {
             text = error.message();
             status = 1;
         }
-        const auto line = digest::Utf16ToUtf8(text).value_or("?");
+        const std::string line = digest::MessageUtf8(text);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace digest {
 
@@ -15,15 +16,30 @@ class Error : public std::runtime_error {
     std::u16string message_;
 };
 
-// A file that could not be opened for digesting.
-class FileOpenError : public Error {
+// A file that could not be digested. The message is the lead, the absolute path between
+// double quotes, a full stop and the system's text for the error code.
+class FileError : public Error {
   public:
-    // path: as the caller gave it; errorNumber: the system's error code of the failed open.
-    FileOpenError(const std::u16string& path, int errorNumber);
     int errorNumber() const noexcept { return errorNumber_; }
+
+  protected:
+    // path: as the caller gave it; errorNumber: the system's error code.
+    FileError(std::u16string_view lead, const std::u16string& path, int errorNumber);
 
   private:
     int errorNumber_;
+};
+
+// A file that could not be opened for digesting, or that is no file a digest can read.
+class FileOpenError : public FileError {
+  public:
+    FileOpenError(const std::u16string& path, int errorNumber);
+};
+
+// A read that failed after the file was opened.
+class FileReadError : public FileError {
+  public:
+    FileReadError(const std::u16string& path, int errorNumber);
 };
 
 // The caller's observer asked to stop reading.
@@ -32,7 +48,8 @@ class Cancelled : public Error {
     Cancelled();
 };
 
-// The system's text for an error code, without trailing blanks, control characters or full stops.
+// The system's text for an error code, in the language of the locale's messages, without
+// trailing blanks, control characters or full stops.
 std::u16string SystemErrorText(int errorNumber);
 
 } // namespace digest

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace digest {
 
@@ -21,9 +23,24 @@ bool MeansNoSuchFile(int errorNumber) {
            errorNumber == ELOOP;
 }
 
+bool IsLink(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Through a link, only the open decides whether the target may be read: the link's own
+// status says nothing of it. Non-blocking, like the digest's own open.
+bool OpensForReading(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
 // When the status cannot be read for another reason (a folder on the way that may be read but
 // not searched, say), the name's entry in its folder's listing decides.
-bool ListedAsNonDirectory(const std::string& path) {
+bool ListedAsDigestible(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -34,7 +51,8 @@ bool ListedAsNonDirectory(const std::string& path) {
         return false;
     while (const dirent* entry = readdir(dir.get())) {
         if (name == entry->d_name)
-            return entry->d_type != DT_DIR;
+            return entry->d_type != DT_DIR && entry->d_type != DT_FIFO &&
+                   entry->d_type != DT_SOCK && entry->d_type != DT_CHR;
     }
     return false;
 }
@@ -47,10 +65,17 @@ bool IsExistingFile(const std::u16string& path) {
         return false;
     struct stat status {};
     if (stat(native->c_str(), &status) == 0)
-        return IsDigestible(status.st_mode);
+        return IsDigestible(status.st_mode) && (!IsLink(*native) || OpensForReading(*native));
     if (MeansNoSuchFile(errno))
         return false;
-    return ListedAsNonDirectory(*native);
+    return ListedAsDigestible(*native);
+}
+
+bool IsFolder(const std::u16string& path) {
+    const auto native = NativePath(path);
+    struct stat status {};
+    return native && !native->empty() && stat(native->c_str(), &status) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
 } // namespace digest

@@ -2,6 +2,7 @@
 
 #include "digest/digest_error.hpp"
 #include "digest/native_path.hpp"
+#include "digest/read_hook.hpp"
 
 #include <array>
 #include <cerrno>
@@ -34,21 +35,33 @@ class OpenFile {
     int fd_;
 };
 
+// The errno that names a file of a kind the digest does not read.
+int KindError(mode_t mode) {
+    if (S_ISREG(mode) || S_ISBLK(mode))
+        return 0;
+    // A folder opens but cannot be read: say so instead of digesting nothing.
+    if (S_ISDIR(mode))
+        return EISDIR;
+    // A FIFO, a socket or a character device would wait for a writer or never end.
+    return ENOTSUP;
+}
+
 OpenFile OpenForDigest(const std::u16string& path, std::uint64_t& sizeAtOpen) {
     const auto native = NativePath(path);
     if (!native)
         throw FileOpenError(path, EINVAL);
-    const int fd = open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Non-blocking, so that a FIFO put in place of the file cannot hold the open, and a read
+    // that would wait fails instead.
+    const int fd = open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         throw FileOpenError(path, errno);
     OpenFile file(fd);
     struct stat status {};
-    if (fstat(fd, &status) == 0) {
-        // A folder opens here but cannot be read: say so instead of digesting nothing.
-        if (S_ISDIR(status.st_mode))
-            throw FileOpenError(path, EISDIR);
-        sizeAtOpen = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
-    }
+    if (fstat(fd, &status) != 0)
+        throw FileOpenError(path, errno);
+    if (const int refused = KindError(status.st_mode))
+        throw FileOpenError(path, refused);
+    sizeAtOpen = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return file;
 }
@@ -62,13 +75,15 @@ Md5Context NewMd5Context() {
     return context;
 }
 
-// -1 only for a failure other than an interruption.
-ssize_t ReadSome(int fd, unsigned char* buffer, std::size_t size) {
-    ssize_t n;
-    do {
-        n = read(fd, buffer, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
+// The count of bytes read, 0 at the end of the file; an interrupted read is made again.
+std::size_t ReadSome(const std::u16string& path, int fd, unsigned char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ReadFileBytes(fd, buffer, size);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            throw FileReadError(path, errno);
+    }
 }
 
 std::u16string HexText(const unsigned char* bytes, unsigned int count) {
@@ -94,11 +109,11 @@ std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
     std::array<unsigned char, kReadSize> buffer;
     std::uint64_t total = 0;
     for (;;) {
-        const ssize_t n = ReadSome(file.fd(), buffer.data(), buffer.size());
-        if (n <= 0)
+        const std::size_t n = ReadSome(path, file.fd(), buffer.data(), buffer.size());
+        if (n == 0)
             break;
-        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(n));
-        total += static_cast<std::uint64_t>(n);
+        EVP_DigestUpdate(context.get(), buffer.data(), n);
+        total += n;
         if (observer && !observer->Read(total))
             throw Cancelled();
     }

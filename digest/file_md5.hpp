@@ -16,9 +16,10 @@ class ReadObserver {
 };
 
 // The MD5 digest (RFC 1321) of all bytes of the file, as 32 lowercase hexadecimal digits.
-// The path is used unchanged. Raises FileOpenError when the file cannot be opened, and
-// Cancelled when the observer stops the reading. A read that fails after the open ends the
-// reading as the end of the file would.
+// The path is used unchanged. Raises FileOpenError when the file cannot be opened or is no
+// regular file or block device (those alone come to an end without waiting), FileReadError
+// when a read fails after the open (a read that would wait included), and Cancelled when the
+// observer stops the reading. The file is closed on every way out.
 std::u16string FileMd5(const std::u16string& path, ReadObserver* observer = nullptr);
 
 } // namespace digest

@@ -2,6 +2,7 @@
 
 #include "digest/utf.hpp"
 
+#include <cerrno>
 #include <unistd.h>
 #include <vector>
 
@@ -13,6 +14,10 @@ std::optional<std::string> NativePath(const std::u16string& path) {
     return Utf16ToUtf8(path);
 }
 
+std::u16string PathText(std::string_view nativeBytes) {
+    return Utf8ToUtf16(nativeBytes);
+}
+
 namespace {
 
 std::u16string CurrentDirectory() {
@@ -22,7 +27,7 @@ std::u16string CurrentDirectory() {
             return u"/";
         buffer.resize(buffer.size() * 2);
     }
-    return Utf8ToUtf16(buffer.data());
+    return PathText(buffer.data());
 }
 
 } // namespace

@@ -1,14 +1,23 @@
 #include "digest/utf.hpp"
 
+#include <cstring>
+#include <cwchar>
+
 namespace digest {
 
 namespace {
 
-bool IsHighSurrogate(char16_t c) {
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
 }
-bool IsLowSurrogate(char16_t c) {
+bool IsLowSurrogate(char32_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
+}
+// The lone surrogates that stand for one byte that was not part of valid UTF-8.
+bool IsEscapedByte(char32_t c) {
+    return c >= 0xDC80 && c <= 0xDCFF;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -39,21 +48,50 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
     }
 }
 
-} // namespace
+// The code point of the well-formed UTF-8 sequence at text[i], and its length; nothing when
+// the byte there starts none.
+std::optional<std::pair<char32_t, int>> DecodeAt(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if (lead < 0x80)
+        return std::pair{char32_t{lead}, 1};
+    if ((lead & 0xE0) == 0xC0)
+        extra = 1, cp = lead & 0x1F, min = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        extra = 2, cp = lead & 0x0F, min = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        extra = 3, cp = lead & 0x07, min = 0x10000;
+    else
+        return std::nullopt;
+    if (i + extra >= text.size())
+        return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || IsHighSurrogate(cp) || IsLowSurrogate(cp))
+        return std::nullopt;
+    return std::pair{cp, extra + 1};
+}
 
-std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
+std::optional<std::string> Encode(std::u16string_view text, bool replaceUnknown) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (IsHighSurrogate(c)) {
-            if (i + 1 >= text.size() || !IsLowSurrogate(text[i + 1]))
-                return std::nullopt;
-            const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            AppendUtf8(out, cp);
+        const char32_t c = text[i];
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
-        } else if (IsLowSurrogate(c)) {
-            return std::nullopt;
+        } else if (IsEscapedByte(c)) {
+            out += static_cast<char>(c - 0xDC00);
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            if (!replaceUnknown)
+                return std::nullopt;
+            AppendUtf8(out, kReplacement);
         } else {
             AppendUtf8(out, c);
         }
@@ -61,43 +99,48 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
+} // namespace
+
+std::u16string Utf8ToUtf16(std::string_view bytes) {
     std::u16string out;
-    out.reserve(text.size());
+    out.reserve(bytes.size());
     std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F, min = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F, min = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07, min = 0x10000;
+    while (i < bytes.size()) {
+        if (const auto decoded = DecodeAt(bytes, i)) {
+            AppendUtf16(out, decoded->first);
+            i += static_cast<std::size_t>(decoded->second);
         } else {
-            out += u'\uFFFD';
+            out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i]));
             ++i;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
+    return Encode(text, false);
+}
+
+std::string MessageUtf8(std::u16string_view text) {
+    return *Encode(text, true);
+}
+
+std::u16string LocaleText(const char* text) {
+    std::u16string out;
+    std::size_t left = std::strlen(text);
+    std::mbstate_t state{};
+    while (left > 0) {
+        wchar_t c = 0;
+        const std::size_t used = std::mbrtowc(&c, text, left, &state);
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
+            // Unknown or cut short: one replacement, and the next byte starts afresh.
+            AppendUtf16(out, kReplacement);
+            state = std::mbstate_t{};
+            ++text, --left;
             continue;
         }
-        bool ok = i + extra < text.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        AppendUtf16(out, cp);
-        i += extra + 1;
+        AppendUtf16(out, static_cast<char32_t>(c));
+        text += used, left -= used;
     }
     return out;
 }

@@ -1,25 +1,39 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing empreinte needs on Debian 12 or Ubuntu.
-# Only packages that are missing are installed; sudo is used when not root.
+# Installs what building, running and testing empreinte needs on Debian 12 or Ubuntu, and
+# generates the locales the tests switch to. Only what is missing is installed or generated;
+# sudo is used when not root.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins libgl-dev
   libssl-dev libgtest-dev
-  fonts-liberation2
+  fonts-liberation2 qt6-translations-l10n
   coreutils openssl bc time
   desktop-file-utils appstream
   xvfb xauth dbus at-spi2-core python3-pyatspi
+  locales libc-l10n
 )
+
+# The system's error texts are tested in English, in French and in French written in Latin-1.
+locales=(fr_FR.UTF-8 fr_FR.ISO-8859-1)
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# locale -a writes fr_FR.utf8 and fr_FR.iso88591: compare without case, dashes or dots.
+normalised() { tr '[:upper:]' '[:lower:]' | tr -d '.-'; }
+available=$(locale -a 2>/dev/null | normalised)
+for name in "${locales[@]}"; do
+  grep -qx "$(normalised <<<"$name")" <<<"$available" && continue
+  "${sudo[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name"
+done

@@ -7,6 +7,7 @@
 #include "edition/UEdition.hpp"
 #include "window/accessible_controls.hpp"
 #include "window/error_reporter.hpp"
+#include "window/local_file_url.hpp"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -59,7 +60,6 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(587, 464);
     SetFonts();
-    L_Result->setTextFormat(Qt::PlainText); // it names a file: never read as markup
     // The fields set no length limit; Qt's default would cut a text at 32767 characters.
     for (QLineEdit* field : std::initializer_list<QLineEdit*>{E_Checksum, E_FileName, E_FileHash})
         field->setMaxLength(std::numeric_limits<int>::max());
@@ -78,12 +78,6 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
     for (QPushButton* button : {B_Check, B_Close})
         button->setCursor(Qt::PointingHandCursor);
     SetAccessibleNames();
-
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 
     BuildEditMenu();
     BindEvents();
@@ -390,13 +384,21 @@ void TF_Main::AnEditChange(QObject* Sender) {
 std::optional<QString> TF_Main::ExecuteOpenDialog() {
     if (fileChooser_)
         return fileChooser_();
+    // A new dialog at each opening: none lists the current folder before the user asks for
+    // it, and nothing of an earlier one (its completion list) is left over the window. The
+    // desktop's own dialog is used where its platform theme or portal offers one.
+    QFileDialog OpenDialog1(this);
+    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1.setFileMode(QFileDialog::AnyFile);
+    OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!lastChosenFile_.isEmpty())
+        OpenDialog1.selectFile(lastChosenFile_); // its folder and its name
     const error_reporter::SeparateLoop dialogLoop;
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
         return std::nullopt;
-    const QString chosen = OpenDialog1->selectedFiles().constFirst();
-    // Offered again next time, with its folder.
-    OpenDialog1->selectFile(chosen);
-    return chosen;
+    lastChosenFile_ = OpenDialog1.selectedFiles().constFirst();
+    return QDir::toNativeSeparators(lastChosenFile_);
 }
 
 void TF_Main::B_OpenFileClick(QObject*) {
@@ -419,11 +421,8 @@ namespace {
 std::optional<QString> DraggedFile(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1)
         return std::nullopt;
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile())
-        return std::nullopt;
-    const QString path = QDir::toNativeSeparators(url.toLocalFile());
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    const auto path = LocalFilePath(data->urls().constFirst());
+    if (!path || digest::IsFolder(U16(*path)))
         return std::nullopt;
     return path;
 }

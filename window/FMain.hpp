@@ -9,7 +9,6 @@
 #include <optional>
 
 class QContextMenuEvent;
-class QFileDialog;
 class QMenu;
 
 // The main window: a file's MD5 checked against a typed checksum, or computed to be copied.
@@ -92,7 +91,8 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     QAction* PA_Paste = nullptr;
     QAction* N4 = nullptr;
     QAction* PA_SelectAll = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
+    // The last file chosen in the open-file dialog, offered again at its next opening.
+    QString lastChosenFile_;
     FileChooser fileChooser_;
     DigestProgress::Clock digestClock_;
     DigestProgress::Watcher progressWatcher_;

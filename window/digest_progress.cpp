@@ -1,6 +1,7 @@
 #include "window/digest_progress.hpp"
 
 #include "window/error_reporter.hpp"
+#include "window/middle_elided_label.hpp"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -25,9 +26,9 @@ DigestProgressDialog::DigestProgressDialog(const QString& fileName, QWidget* par
     setModal(true);
     if (parent)
         setFont(parent->font()); // a window of its own does not inherit it
-    name_ = new QLabel(fileName, this);
+    // A long name loses its middle, not its end: its extension shows.
+    name_ = new MiddleElidedLabel(fileName, this);
     name_->setObjectName(QStringLiteral("L_ProgressFile"));
-    name_->setTextFormat(Qt::PlainText);
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("PB_Progress"));
     bar_->setRange(0, 1000);

@@ -11,8 +11,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,64 @@ QImage Blurred(const QImage& source, int radius) {
 
 QImage ToPalette(const QImage& image, const QList<QRgb>& palette) {
     return image.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
+}
+
+// The image's own colours reduced to count by median cut: the box of colours that is both
+// populous and spread out is split at the median of its widest channel, until there are
+// count boxes; each box gives its mean colour.
+QList<QRgb> OwnPalette(const QImage& image, int count) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<QRgb> pixels;
+    pixels.reserve(size_t(rgb.width()) * size_t(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            pixels.push_back(rgb.pixel(x, y));
+    const auto channel = [](QRgb c, int k) {
+        return k == 0 ? qRed(c) : k == 1 ? qGreen(c) : qBlue(c);
+    };
+    struct Box {
+        size_t begin, end;
+        int widest = 0, range = 0;
+    };
+    const auto measure = [&](Box box) {
+        for (int k = 0; k < 3; ++k) {
+            int low = 255, high = 0;
+            for (size_t i = box.begin; i < box.end; ++i)
+                low = std::min(low, channel(pixels[i], k)),
+                high = std::max(high, channel(pixels[i], k));
+            if (high - low > box.range)
+                box.widest = k, box.range = high - low;
+        }
+        return box;
+    };
+    std::vector<Box> boxes{measure({0, pixels.size()})};
+    while (int(boxes.size()) < count) {
+        const auto score = [](const Box& b) { return double(b.range) * double(b.end - b.begin); };
+        const auto split =
+            std::max_element(boxes.begin(), boxes.end(),
+                             [&](const Box& a, const Box& b) { return score(a) < score(b); });
+        if (split->range == 0)
+            break; // every box holds one colour
+        const Box box = *split;
+        const size_t middle = box.begin + (box.end - box.begin) / 2;
+        std::nth_element(pixels.begin() + long(box.begin), pixels.begin() + long(middle),
+                         pixels.begin() + long(box.end), [&](QRgb a, QRgb b) {
+                             return channel(a, box.widest) < channel(b, box.widest);
+                         });
+        *split = measure({box.begin, middle});
+        boxes.push_back(measure({middle, box.end}));
+    }
+    QList<QRgb> palette;
+    for (const Box& box : boxes) {
+        qint64 sum[3] = {0, 0, 0};
+        for (size_t i = box.begin; i < box.end; ++i)
+            for (int k = 0; k < 3; ++k)
+                sum[k] += channel(pixels[i], k);
+        const qint64 n = qint64(box.end - box.begin);
+        palette.append(
+            qRgb(int((sum[0] + n / 2) / n), int((sum[1] + n / 2) / n), int((sum[2] + n / 2) / n)));
+    }
+    return palette;
 }
 
 QList<QRgb> Ramp(const QList<QColor>& stops, int count) {
@@ -330,7 +390,9 @@ int main(int argc, char** argv) {
         const QString png = out.filePath(QString("icon/empreinte-%1.png").arg(side));
         out.mkpath("icon");
         ok &= Check(full.save(png), png);
-        iconImages.append(full.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither));
+        // Qt's own reduction to 8 bits falls back on a fixed web palette: the icon's blues and
+        // its green tick would turn into the nearest web colours.
+        iconImages.append(ToPalette(full, OwnPalette(full, 256)));
     }
     ok &= Check(WriteIcoIndexed8(iconImages, path("empreinte.ico")), path("empreinte.ico"));
     return ok ? 0 : 1;

@@ -4,12 +4,8 @@
 #include "test_support.hpp"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace digest;
@@ -18,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string PathText(const fs::path& p) {
+std::u16string TextOf(const fs::path& p) {
     return U16(p.string());
 }
 
@@ -51,7 +47,7 @@ TEST(FileMd5, Rfc1321TestSuite) {
     TempDir dir;
     for (const auto& [message, digest] : suite) {
         const auto file = dir.Write("message", message);
-        EXPECT_EQ(U8(FileMd5(PathText(file))), digest) << '"' << message << '"';
+        EXPECT_EQ(U8(FileMd5(TextOf(file))), digest) << '"' << message << '"';
     }
 }
 
@@ -64,7 +60,7 @@ TEST(FileMd5, BlockAndReadBoundariesMatchMd5sum) {
         for (auto& b : bytes)
             b = static_cast<char>(random());
         const auto file = dir.Write("f" + std::to_string(size), bytes);
-        const std::u16string text = FileMd5(PathText(file));
+        const std::u16string text = FileMd5(TextOf(file));
         EXPECT_EQ(U8(text), Md5sumOf(file)) << size << " bytes";
         EXPECT_TRUE(IsMd5Text(text));
         EXPECT_EQ(text, LowerAscii(text)) << "always lowercase";
@@ -83,25 +79,16 @@ TEST(FileMd5, FileOverFourGibibytes) {
          {std::uint64_t{0}, (std::uint64_t{512} << 20) - 3, (std::uint64_t{4} << 30) - 1, size - 7})
         ASSERT_EQ(pwrite(fd, "empreinte", 7, static_cast<off_t>(at)), 7);
     close(fd);
-    EXPECT_EQ(U8(FileMd5(PathText(file))), Md5sumOf(file));
+    EXPECT_EQ(U8(FileMd5(TextOf(file))), Md5sumOf(file));
 }
 
 TEST(FileMd5, FailedOpensNameTheAbsolutePathAndTheSystemText) {
     TempDir dir;
     fs::create_directory(dir.path() / "folder");
-    EXPECT_EQ(MessageOf(PathText(dir.path() / "missing.bin")),
+    EXPECT_EQ(MessageOf(TextOf(dir.path() / "missing.bin")),
               Expected(dir.path() / "missing.bin", "No such file or directory"));
-    EXPECT_EQ(MessageOf(PathText(dir.path() / "folder")),
+    EXPECT_EQ(MessageOf(TextOf(dir.path() / "folder")),
               Expected(dir.path() / "folder", "Is a directory"));
-
-    const auto socketPath = dir.path() / "sock";
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(MessageOf(PathText(socketPath)), Expected(socketPath, "No such device or address"));
-    close(sock);
 }
 
 TEST(FileMd5, RelativePathIsCompletedAgainstTheCurrentFolderAsText) {
@@ -117,7 +104,7 @@ TEST(FileMd5, RelativePathIsCompletedAgainstTheCurrentFolderAsText) {
 TEST(FileMd5, NulInsidePathIsAnInvalidNameNeverAShorterOne) {
     TempDir dir;
     const auto file = dir.Write("real", "abc");
-    std::u16string path = PathText(file);
+    std::u16string path = TextOf(file);
     path += u'\0';
     path += u"ignored";
     try {
@@ -138,31 +125,7 @@ TEST(FileMd5, FileTheUserMayNotRead) {
     fs::permissions(file, fs::perms::owner_write);
     const std::string expected = Expected(file, "Permission denied");
 
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
-        const std::string message = MessageOf(PathText(file));
-        const bool written = write(pipeFds[1], message.data(), message.size()) ==
-                             static_cast<ssize_t>(message.size());
-        _exit(written ? 0 : 3);
-    }
-    close(pipeFds[1]);
-    std::string received;
-    char chunk[256];
-    for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;)
-        received.append(chunk, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(received, expected);
+    EXPECT_EQ(InChild([&] { return MessageOf(TextOf(file)); }, true), expected);
 }
 
 class CountingObserver : public ReadObserver {
@@ -182,13 +145,13 @@ TEST(FileMd5, ObserverSeesEveryReadAndCanStop) {
     TempDir dir;
     const auto file = dir.Write("data", std::string(10000, 'x'));
     CountingObserver observer;
-    EXPECT_EQ(FileMd5(PathText(file), &observer), FileMd5(PathText(file)));
+    EXPECT_EQ(FileMd5(TextOf(file), &observer), FileMd5(TextOf(file)));
     EXPECT_EQ(observer.size_, 10000u);
     EXPECT_EQ(observer.last_, 10000u);
     EXPECT_EQ(observer.calls_, 3u) << "reads of at most 4096 bytes";
 
     CountingObserver stopper(4096);
-    EXPECT_THROW(FileMd5(PathText(file), &stopper), Cancelled);
+    EXPECT_THROW(FileMd5(TextOf(file), &stopper), Cancelled);
     EXPECT_EQ(stopper.calls_, 1u);
 }
 

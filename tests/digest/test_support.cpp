@@ -2,10 +2,17 @@
 
 #include "digest/utf.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <grp.h>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -48,6 +55,61 @@ std::string Md5sumOf(const std::filesystem::path& file) {
     if (!read)
         throw std::runtime_error("md5sum printed nothing");
     return std::string(line, 32);
+}
+
+int BindSocket(const std::filesystem::path& path) {
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (sock < 0 || bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("no socket at " + path.string());
+    return sock;
+}
+
+std::optional<std::string> InChild(const std::function<std::string()>& body, bool asNobody,
+                                   std::chrono::seconds limit) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        close(pipeFds[0]);
+        const bool dropped =
+            !asNobody || geteuid() != 0 ||
+            (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
+        const std::string output = dropped ? body() : "(could not become nobody)";
+        const bool written =
+            write(pipeFds[1], output.data(), output.size()) == static_cast<ssize_t>(output.size());
+        _exit(written ? 0 : 3);
+    }
+    close(pipeFds[1]);
+    std::string received;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool ended = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd waiting{pipeFds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char chunk[256];
+        const ssize_t n = read(pipeFds[0], chunk, sizeof chunk);
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
+        received.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    if (!ended)
+        kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (!ended)
+        return std::nullopt;
+    return received;
 }
 
 } // namespace testing_support

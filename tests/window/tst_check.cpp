@@ -169,8 +169,9 @@ class CheckTest : public QObject {
         const QString verdictBefore = f.label("L_Result")->text();
         QSignalSpy fileNameChanges(f.edit("E_FileName"), &QLineEdit::textChanged);
 
+        // The file itself, not a link to it: a link the user may not read is no file at all.
         QVERIFY(QFile::remove(files.abc));
-        QVERIFY(QFile::link(secret, files.abc));
+        QVERIFY(QFile::rename(secret, files.abc));
         const bool root = geteuid() == 0;
         if (root)
             QVERIFY(setegid(65534) == 0 && seteuid(65534) == 0);

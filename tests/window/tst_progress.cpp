@@ -1,5 +1,6 @@
 // Long digests: the progress window, its figures, and cancelling.
 #include "digest/file_md5.hpp"
+#include "ink.hpp"
 #include "window_fixture.hpp"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QUrl>
+#include <QTextDocument>
 #include <chrono>
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -270,6 +272,47 @@ class ProgressTest : public QObject {
             QCOMPARE(dialog.bar()->text(), percent);
         QCOMPARE(dialog.speed()->text(), speed);
         QCOMPARE(dialog.remaining()->text(), remaining);
+    }
+
+    void longNameLosesItsMiddle_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("elided");
+        const QString longName = "Sauvegarde_complete_du_serveur_de_fichiers_principal_du_service_"
+                                 "comptabilite_2024_12_31_version_finale_definitive.iso";
+        QTest::newRow("short") << "disque.img" << false;
+        QTest::newRow("short, looks like markup") << "rapport<i>final.txt" << false;
+        QTest::newRow("long, without blanks") << longName << true;
+        QTest::newRow("long, looks like markup") << "<b>gras</b>" + longName << true;
+    }
+    void longNameLosesItsMiddle() {
+        QFETCH(QString, name);
+        QFETCH(bool, elided);
+        QWidget owner;
+        DigestProgressDialog dialog(name, &owner);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLabel* shown = dialog.name();
+        if (elided) {
+            const QStringList ends = shown->text().split(u'…');
+            QCOMPARE(ends.size(), 2);
+            QVERIFY(name.startsWith(ends[0]) && ends[0].size() > 10);
+            QVERIFY(name.endsWith(ends[1]) && ends[1].size() > 10);
+        } else {
+            QCOMPARE(shown->text(), name);
+        }
+        // Drawn whole, within the label, as plain text.
+        const QImage drawn = shown->grab().toImage();
+        const QRect bounds = ink::Bounds(drawn, shown->palette().color(QPalette::Window));
+        QVERIFY(bounds.right() < drawn.width() - 1);
+        const int textWidth = shown->fontMetrics().boundingRect(shown->text()).width();
+        QVERIFY2(std::abs(bounds.width() - textWidth) <= 3,
+                 qPrintable(QString("%1 px drawn of %2").arg(bounds.width()).arg(textWidth)));
+        // The tooltip shows the whole name, literally.
+        const QString tip = shown->toolTip();
+        QTextDocument document;
+        document.setHtml(tip);
+        QCOMPARE(Qt::mightBeRichText(tip) ? document.toPlainText() : tip, name);
+        QCOMPARE(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name), name);
     }
 
     void escapeCancels() {

@@ -108,3 +108,13 @@ struct SampleFiles {
     static constexpr const char* kAbcMd5 = "900150983cd24fb0d6963f7d28e17f72";
     static constexpr const char* kEmptyMd5 = "d41d8cd98f00b204e9800998ecf8427e";
 };
+
+// Makes a folder the current one for its own lifetime.
+struct InFolder {
+    explicit InFolder(const QString& folder) : previous(QDir::currentPath()) {
+        if (!QDir::setCurrent(folder))
+            qFatal("cannot enter %s", qPrintable(folder));
+    }
+    ~InFolder() { QDir::setCurrent(previous); }
+    QString previous;
+};

@@ -1,0 +1,244 @@
+// What the window draws: its main states against reference pictures, and the pixels that
+// matter checked one by one (band and field colours, pictures at their places and sizes,
+// text colours, the verdict's extent).
+#include "ink.hpp"
+#include "window_fixture.hpp"
+
+#include <QPainter>
+#include <QStyleHints>
+
+namespace {
+
+const QString kLongName = "Sauvegarde_complete_du_serveur_de_fichiers_principal_du_service_"
+                          "comptabilite_2024_12_31_version_finale.tar.gz";
+const QString kOtherDigest = "00000000000000000000000000000000";
+
+// A shown window in one of its main states, with names relative to a folder of its own so
+// that what is drawn does not depend on where the test runs.
+struct DrawnWindow {
+    explicit DrawnWindow(const QString& state) : inFiles(files.dir.path()) {
+        QGuiApplication::styleHints()->setCursorFlashTime(0); // a caret that never blinks
+        files.write(kLongName, "abc");
+        f = std::make_unique<WindowFixture>();
+        if (state == "compute-mode") {
+            f->click(f->radio("RB_Calc"));
+            f->type("E_FileName", "abc.txt");
+            f->click(f->button("B_Check"));
+        } else if (state == "match") {
+            f->check(SampleFiles::kAbcMd5, "abc.txt");
+        } else if (state == "mismatch") {
+            f->check(kOtherDigest, "abc.txt");
+        } else if (state == "indicator") {
+            f->type("E_Checksum", "9001");
+        } else if (state == "long-name") {
+            f->check(SampleFiles::kAbcMd5, kLongName);
+        } else if (state != "start") {
+            qFatal("no state %s", qPrintable(state));
+        }
+        QTest::mouseMove(f->window.get(), QPoint(300, 150)); // no control under the pointer
+    }
+    QImage grab() const {
+        return f->window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QImage grab(const char* control) const { return grab().copy(f->widget(control)->geometry()); }
+    QColor colour(QPalette::ColorRole role) const { return f->window->palette().color(role); }
+
+    SampleFiles files;
+    InFolder inFiles;
+    std::unique_ptr<WindowFixture> f;
+};
+
+// Pixels whose colour is off by more than anti-aliasing may explain, and the picture of them.
+int Differences(const QImage& actual, const QImage& reference, QImage& diff) {
+    diff = QImage(actual.size(), QImage::Format_RGB32);
+    diff.fill(Qt::white);
+    int count = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (ink::Distance(actual.pixel(x, y), reference.pixel(x, y)) > 48) {
+                diff.setPixel(x, y, qRgb(255, 0, 0));
+                ++count;
+            }
+    return count;
+}
+
+// A picture drawn at its own size, with its own transparency, over the window's colour.
+QImage OverGround(const QString& picture, const QColor& ground) {
+    const QPixmap pixmap(picture);
+    QImage expected(pixmap.size(), QImage::Format_RGB32);
+    expected.fill(ground);
+    QPainter(&expected).drawPixmap(0, 0, pixmap);
+    return expected;
+}
+
+int LargestDistance(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            largest = std::max(largest, ink::Distance(a.pixel(x, y), b.pixel(x, y)));
+    return largest;
+}
+
+} // namespace
+
+class DrawnTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // The whole window against its reference. When a change of what is drawn is intended,
+    // the references are redrawn by: cmake --build build --target redraw-references
+    void matchesItsReference_data() {
+        QTest::addColumn<QString>("state");
+        for (const char* state :
+             {"start", "compute-mode", "match", "mismatch", "indicator", "long-name"})
+            QTest::newRow(state) << QString(state);
+    }
+    void matchesItsReference() {
+        QFETCH(QString, state);
+        DrawnWindow w(state);
+        const QImage actual = w.grab();
+        const QString reference = QDir(EMPREINTE_DRAWN_REFERENCES).filePath(state + ".png");
+        if (!qEnvironmentVariableIsEmpty("EMPREINTE_REDRAW_REFERENCES")) {
+            QVERIFY(actual.save(reference));
+            return;
+        }
+        const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!expected.isNull(), qPrintable("no reference " + reference));
+        QCOMPARE(actual.size(), expected.size());
+        QImage diff;
+        const int differing = Differences(actual, expected, diff);
+        if (differing > 40) {
+            const QDir out(EMPREINTE_DRAWN_ACTUAL);
+            out.mkpath(".");
+            actual.save(out.filePath(state + ".png"));
+            diff.save(out.filePath(state + "-diff.png"));
+            QFAIL(qPrintable(QString("%1 pixels differ from %2; see %3")
+                                 .arg(differing)
+                                 .arg(reference, out.absolutePath())));
+        }
+    }
+
+    void bandAndFieldColours_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QPoint>("where");
+        QTest::addColumn<int>("role");
+        QTest::newRow("button band") << "start" << QPoint(10, 450) << int(QPalette::Dark);
+        QTest::newRow("band between the buttons")
+            << "start" << QPoint(462, 445) << int(QPalette::Dark);
+        QTest::newRow("bare window") << "start" << QPoint(300, 150) << int(QPalette::Window);
+        QTest::newRow("checksum field") << "start" << QPoint(500, 130) << int(QPalette::Base);
+        QTest::newRow("digest strip") << "start" << QPoint(500, 276) << int(QPalette::Base);
+        QTest::newRow("greyed checksum field")
+            << "compute-mode" << QPoint(500, 130) << int(QPalette::Window);
+    }
+    void bandAndFieldColours() {
+        QFETCH(QString, state);
+        QFETCH(QPoint, where);
+        QFETCH(int, role);
+        DrawnWindow w(state);
+        QCOMPARE(QColor(w.grab().pixel(where)).name(), w.colour(QPalette::ColorRole(role)).name());
+    }
+
+    void picturesAtTheirPlaces_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QRect>("part"); // of the picture; empty: all of it
+        QTest::newRow("tick") << "match"
+                              << "I_Match"
+                              << ":/match.png" << QRect();
+        QTest::newRow("cross") << "mismatch"
+                               << "I_NoMatch"
+                               << ":/no_match.png" << QRect();
+        QTest::newRow("indicator") << "indicator"
+                                   << "I_NotHashMd5"
+                                   << ":/not_md5.bmp" << QRect();
+        // The band above and below the title's text, and only its left 587 columns.
+        QTest::newRow("banner top") << "start"
+                                    << "I_Title"
+                                    << ":/title_banner.png" << QRect(0, 0, 587, 19);
+        QTest::newRow("banner bottom") << "start"
+                                       << "I_Title"
+                                       << ":/title_banner.png" << QRect(0, 43, 587, 21);
+    }
+    void picturesAtTheirPlaces() {
+        QFETCH(QString, state);
+        QFETCH(QString, control);
+        QFETCH(QString, picture);
+        QFETCH(QRect, part);
+        DrawnWindow w(state);
+        QImage expected = OverGround(picture, w.colour(QPalette::Window));
+        if (part.isEmpty())
+            part = expected.rect();
+        expected = expected.copy(part);
+        const QPoint at = w.f->widget(qPrintable(control))->pos();
+        const QImage drawn = w.grab().copy(part.translated(at));
+        QCOMPARE(drawn.size(), expected.size());
+        QVERIFY2(LargestDistance(drawn, expected) <= 6, "the picture is not drawn as it is");
+    }
+
+    void textColours_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QColor>("colour");
+        const QPalette palette = QGuiApplication::palette();
+        QTest::newRow("title") << "start"
+                               << "L_Title" << QColor(Qt::white);
+        QTest::newRow("maker's notice") << "start"
+                                        << "L_copy" << palette.color(QPalette::Dark);
+        QTest::newRow("verdict") << "match"
+                                 << "L_Result" << palette.color(QPalette::WindowText);
+        QTest::newRow("indicator") << "indicator"
+                                   << "L_NotHashMd5" << palette.color(QPalette::WindowText);
+        QTest::newRow("greyed checksum label")
+            << "compute-mode"
+            << "L_InputCheckSum" << palette.color(QPalette::Disabled, QPalette::WindowText);
+    }
+    void textColours() {
+        QFETCH(QString, state);
+        QFETCH(QString, control);
+        QFETCH(QColor, colour);
+        DrawnWindow w(state);
+        const QImage drawn = w.grab(qPrintable(control));
+        // The title stands on the banner: its ground is the band's darkest blue, not the window.
+        const QColor ground = control == "L_Title" ? QColor(Qt::black) : w.colour(QPalette::Window);
+        const QColor text = ink::Colour(drawn, ground);
+        QVERIFY2(ink::Distance(text.rgb(), colour.rgb()) <= 24,
+                 qPrintable(QString("drawn in %1, not %2").arg(text.name(), colour.name())));
+    }
+
+    // A name without blanks wider than the verdict's box is broken, not cut at its right edge,
+    // and the block of lines stays centred in the box.
+    void longVerdictIsBrokenNotCut() {
+        DrawnWindow w("long-name");
+        QLabel* verdict = w.f->label("L_Result");
+        QVERIFY(verdict->text().contains(kLongName));
+        QCOMPARE(verdict->geometry(), QRect(24, 306, 409, 96));
+        const QColor ground = w.colour(QPalette::Window);
+        const QImage drawn = w.grab("L_Result");
+
+        // The same sentence on one line wide enough for it: as much ink, nothing lost.
+        QImage oneLine(QSize(4000, 40), QImage::Format_RGB32);
+        oneLine.fill(ground);
+        {
+            QPainter painter(&oneLine);
+            painter.setFont(verdict->font());
+            painter.setPen(w.colour(QPalette::WindowText));
+            painter.drawText(oneLine.rect(), Qt::AlignLeft | Qt::AlignVCenter, verdict->text());
+        }
+        const double drawnShare =
+            double(ink::Amount(drawn, ground)) / double(ink::Amount(oneLine, ground));
+        QVERIFY2(drawnShare > 0.95 && drawnShare < 1.05,
+                 qPrintable(QString("%1 of the sentence drawn").arg(drawnShare)));
+
+        const QRect bounds = ink::Bounds(drawn, ground);
+        QVERIFY2(bounds.height() > 3 * QFontMetrics(verdict->font()).height(),
+                 "the sentence takes four lines");
+        const int above = bounds.top(), below = drawn.height() - 1 - bounds.bottom();
+        QVERIFY2(std::abs(above - below) <= 5,
+                 qPrintable(QString("%1 px above, %2 px below").arg(above).arg(below)));
+    }
+};
+
+QTEST_MAIN(DrawnTest)
+#include "tst_drawn.moc"
