@@ -11,8 +11,8 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QUrl>
 #include <QTextDocument>
+#include <QUrl>
 #include <chrono>
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
