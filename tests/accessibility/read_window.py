@@ -103,6 +103,11 @@ cross = next((n for n in walk(frame) if n.name == "Le fichier ne correspond pas 
 expect(not has(cross, R.STATE_SHOWING), "the red cross is not")
 text = digest.queryText()
 expect(text.getText(0, -1) == sample_md5, "the digest field reads the digest")
+editable = digest.queryEditableText()
+editable.cutText(0, 8)
+editable.deleteText(0, 8)
+editable.setTextContents("")
+expect(text.getText(0, -1) == sample_md5, "the read-only digest takes no cut, deletion or new text")
 
 close.queryAction().doAction(0)
 print("%d passed, %d failed" % (checks - len(failures), len(failures)))
