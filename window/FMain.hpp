@@ -69,6 +69,7 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     void BuildEditMenu();
     void CentreInWorkArea();
     void SetCaption(QLabel* label, const QString& text);
+    void SetFieldText(QLineEdit* field, const QString& text);
 
     // The check and its availability rules.
     QString GetFileNameText() const;

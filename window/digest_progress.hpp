@@ -1,11 +1,13 @@
 #pragma once
 
 #include "digest/file_md5.hpp"
+#include "window/input_lock.hpp"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -45,7 +47,8 @@ class DigestProgressDialog : public QDialog {
 
 // Keeps the window alive while FileMd5 reads on the window's own thread: now and then it lets
 // the event loop paint (and, once the progress window is up, take its clicks), and it stops
-// the reading when the user cancels. Nothing is shared with another thread.
+// the reading when the user cancels. Meanwhile the owner takes no input at all: the check reads
+// the owner's fields when the digest is done. Nothing is shared with another thread.
 class DigestProgress : public digest::ReadObserver {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -70,5 +73,6 @@ class DigestProgress : public digest::ReadObserver {
     std::chrono::steady_clock::time_point start_, nextUpdate_;
     std::uint64_t size_ = 0;
     unsigned readsUntilClock_ = 0;
+    std::unique_ptr<InputLock> lock_; // from the first turn of the event loop
     DigestProgressDialog* dialog_ = nullptr;
 };
