@@ -2,6 +2,7 @@
 
 #include "digest/digest_error.hpp"
 #include "digest/native_path.hpp"
+#include "digest/open_file.hpp"
 #include "digest/read_hook.hpp"
 
 #include <array>
@@ -18,22 +19,6 @@ namespace digest {
 namespace {
 
 constexpr std::size_t kReadSize = 4096;
-
-class OpenFile {
-  public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // The errno that names a file of a kind the digest does not read.
 int KindError(mode_t mode) {

@@ -1,5 +1,6 @@
 #include "window/FMain.hpp"
 
+#include "digest/checksum_files.hpp"
 #include "digest/digest_error.hpp"
 #include "digest/file_exists.hpp"
 #include "digest/file_md5.hpp"
@@ -413,6 +414,27 @@ void TF_Main::TakeChosenFile(const QString& path) {
     SetFieldText(E_FileName, path);
     if (!digest::SameTextNoCase(U16(old), U16(path)))
         ClearResults();
+    if (!RB_Check->isChecked())
+        return;
+    if (const auto sidecar = digest::SidecarChecksum(U16(path)))
+        OfferChecksum(Q(*sidecar));
+}
+
+void TF_Main::TakeOutsideFile(const QString& path) {
+    if (RB_Check->isChecked()) {
+        if (const auto listed = digest::SoleListedFile(U16(path))) {
+            OfferChecksum(Q(listed->checksum));
+            TakeChosenFile(Q(listed->path));
+            return;
+        }
+    }
+    TakeChosenFile(path);
+}
+
+// A checksum found beside the file goes into an empty field only: the user's own stays.
+void TF_Main::OfferChecksum(const QString& checksum) {
+    if (GetChecksumText().isEmpty())
+        E_Checksum->setText(checksum);
 }
 
 namespace {
@@ -452,7 +474,7 @@ bool TF_Main::HandleFileDrag(QEvent* event) {
             return true;
         }
         drop->acceptProposedAction();
-        Guarded([&] { TakeChosenFile(*path); });
+        Guarded([&] { TakeOutsideFile(*path); });
         return true;
     }
     default:
