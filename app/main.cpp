@@ -1,22 +1,54 @@
 // empreinte: checks a file against an MD5 checksum, or computes its MD5 to be copied.
+#include "app/command_line.hpp"
+#include "digest/native_path.hpp"
 #include "window/FMain.hpp"
 #include "window/desktop_settings.hpp"
 #include "window/qt_translations.hpp"
 
 #include <QApplication>
 #include <QLocale>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that no display is needed for them.
+    const CommandLine command = ReadCommandLine(argc, argv);
+    switch (command.request) {
+    case CommandLine::Request::Help:
+        std::fputs(UsageLine(), stdout);
+        std::fputs(HelpText(), stdout);
+        return 0;
+    case CommandLine::Request::Version:
+        std::fputs("empreinte " EMPREINTE_VERSION "\n", stdout);
+        return 0;
+    case CommandLine::Request::UnknownOption:
+        std::fprintf(stderr, "empreinte : option inconnue %s\n", command.unknownOption.c_str());
+        std::fputs(UsageLine(), stderr);
+        return 2;
+    case CommandLine::Request::Window:
+        break;
+    }
+
+    // Qt sees the program's name and a session manager's arguments only: a FILE named like one
+    // of Qt's own options (-reverse, -style) must stay a file.
+    std::vector<char*> qtArguments{argv[0]};
+    for (const std::string& argument : command.sessionArguments)
+        qtArguments.push_back(const_cast<char*>(argument.c_str()));
+    int qtCount = static_cast<int>(qtArguments.size());
+    qtArguments.push_back(nullptr);
+
     // Device-independent pixels scale the 96-dpi geometry exactly, 1.5 at 144 dpi included.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    QApplication application(argc, argv);
+    QApplication application(qtCount, qtArguments.data());
     ApplyDesktopSettings(application);
     LoadQtTranslations(application, QLocale::system());
 
     TF_Main window;
     F_Main = &window;
     window.show();
+    if (command.file)
+        window.TakeOutsideFile(
+            QString::fromStdU16String(digest::AbsolutePathText(digest::PathText(*command.file))));
     application.exec();
     F_Main = nullptr;
     return 0;

@@ -3,6 +3,7 @@
 #include "digest/digest_error.hpp"
 #include "digest/md5.hpp"
 #include "digest/native_path.hpp"
+#include "digest/open_file.hpp"
 #include "digest/read_ahead.hpp"
 #include "digest/read_hook.hpp"
 
@@ -15,22 +16,6 @@
 namespace digest {
 
 namespace {
-
-class OpenFile {
-  public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // The errno that names a file of a kind the digest does not read.
 int KindError(mode_t mode) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <stdexcept>
 
 class QAction;
 class QComboBox;
@@ -14,7 +15,15 @@ class QWidget;
 // the line edit inside a combo or spin box is part of that control, not a field of its own.
 namespace edition {
 
-// The first focused edit field or combo box among the window's descendants, in creation order.
+// The clipboard announced text that could not be had: the command stops before changing
+// anything. Its message is the one the user is shown.
+class ClipboardError : public std::runtime_error {
+  public:
+    explicit ClipboardError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The edit field or combo box among the window's descendants that has the keyboard focus, or
+// that will have it when its window is next activated; none when the focus is elsewhere.
 QWidget* FocusedEditControl(QWidget* window);
 
 void EditUndo(QWidget* window);
@@ -22,6 +31,7 @@ void EditCut(QWidget* window);
 void EditCopy(QWidget* window);
 // Single-line fields get a cleaned paste: CR LF pairs removed, non-digits removed when the
 // field takes digits only, the result cut to the field's maximum length, caret at the end.
+// Raises ClipboardError, the field untouched, when announced text cannot be had.
 void EditPaste(QWidget* window);
 void EditSelectAll(QWidget* window);
 
@@ -34,7 +44,9 @@ void ComboSelectAll(QComboBox* box);
 // Only the digits 0 to 9 of the text, in their order.
 QString KeepDigits(const QString& text);
 
-// Gives the menu to the window's combo boxes with an edit part, single-line fields and memos.
+// Gives the menu to the window's combo boxes with an edit part, single-line fields and memos,
+// but not to those of another window it owns (a dialog). A disabled field shows no menu; the
+// field asked for the menu takes the focus before the menu opens.
 // In those fields the menu also takes the keyboard shortcuts of its entries: the menu's
 // opening signal runs first, then the entry's action if it is enabled; the key is used up.
 void AttachEditMenu(QWidget* window, QMenu* menu);

@@ -2,7 +2,6 @@
 #include "edition/clipboard_text.hpp"
 #include "edition/field_kinds.hpp"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,11 +12,6 @@ namespace edition {
 using namespace kinds;
 
 namespace {
-
-bool ComboHasFocus(QComboBox* box) {
-    return box->hasFocus() || (box->lineEdit() && box->lineEdit()->hasFocus()) ||
-           (box->view() && box->view()->hasFocus());
-}
 
 // Runs the native command of whichever kind of edit field this is.
 template <typename Command> void OnEditField(QWidget* field, Command command) {
@@ -46,14 +40,16 @@ void PasteIntoSingleLine(QLineEdit* line) {
 QWidget* FocusedEditControl(QWidget* window) {
     if (!window)
         return nullptr;
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (QComboBox* box = Combo(widget)) {
-            if (ComboHasFocus(box))
-                return box;
-        } else if (IsEditField(widget) && widget->hasFocus()) {
-            return widget;
-        }
-    }
+    // The window's focus widget, which has the keyboard focus while the window is active and
+    // will have it once it is: a right click on a window not yet activated gives the field the
+    // focus before the window has it, and the menu's states must be that field's.
+    QWidget* focus = window->window()->focusWidget();
+    if (!focus || (focus != window && !window->isAncestorOf(focus)))
+        return nullptr;
+    if (IsInnerPart(focus) && Combo(focus->parentWidget()))
+        return focus->parentWidget();
+    if (Combo(focus) || IsEditField(focus))
+        return focus;
     return nullptr;
 }
 
@@ -76,7 +72,14 @@ void EditUndo(QWidget* window) {
 }
 
 void EditCut(QWidget* window) {
-    OnFocused(window, ComboCut, [](auto* edit) { edit->cut(); });
+    // A read-only field copies and removes nothing, as the platform's read-only edit does:
+    // the field's own cut would remove the text all the same.
+    OnFocused(window, ComboCut, [](auto* edit) {
+        if (edit->isReadOnly())
+            edit->copy();
+        else
+            edit->cut();
+    });
 }
 
 void EditCopy(QWidget* window) {

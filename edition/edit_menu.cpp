@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <optional>
 
 namespace edition {
 
@@ -41,7 +42,7 @@ class EditMenuRouter : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::ContextMenu:
-            return ShowMenu(static_cast<QContextMenuEvent*>(event));
+            return ShowMenu(watched, static_cast<QContextMenuEvent*>(event));
         case QEvent::ShortcutOverride:
             if (EntryFor(static_cast<QKeyEvent*>(event))) {
                 event->accept(); // the key comes to this field, not to any other shortcut
@@ -66,7 +67,15 @@ class EditMenuRouter : public QObject {
         return nullptr;
     }
 
-    bool ShowMenu(const QContextMenuEvent* event) {
+    bool ShowMenu(QObject* watched, const QContextMenuEvent* event) {
+        QWidget* field = qobject_cast<QWidget*>(watched);
+        while (field && !AttachedEditMenu(field)) // a memo's viewport, a combo box's line edit
+            field = field->parentWidget();
+        // A disabled control shows no menu: the request goes on as Qt routes it.
+        if (!field || !field->isEnabled())
+            return false;
+        // The field asked for the menu takes the focus first, so that the states are its own.
+        field->setFocus(Qt::MouseFocusReason);
         menu_->popup(event->globalPos());
         return true;
     }
@@ -104,13 +113,27 @@ void Attach(QWidget* field, QMenu* menu) {
     }
 }
 
-bool Enabled(const QString& keyword, QWidget* field, const Selection& selection) {
+// The clipboard is asked at most once per update, however many entries depend on it.
+class ClipboardAnswer {
+  public:
+    bool HoldsText() {
+        if (!holdsText_)
+            holdsText_ = clipboard::HoldsText();
+        return *holdsText_;
+    }
+
+  private:
+    std::optional<bool> holdsText_;
+};
+
+bool Enabled(const QString& keyword, QWidget* field, const Selection& selection,
+             ClipboardAnswer& clipboard) {
     if (keyword == u"undo")
         return CanUndo(field);
     if (keyword == u"redo")
         return CanRedo(field);
     if (keyword == u"paste")
-        return clipboard::HoldsText();
+        return clipboard.HoldsText();
     if (keyword == u"cut" || keyword == u"copy")
         return selection.length > 0;
     return !selection.text.isEmpty() && selection.length != selection.text.size(); // "select"
@@ -123,7 +146,10 @@ QMenu* AttachedEditMenu(const QWidget* field) {
 }
 
 void AttachEditMenu(QWidget* window, QMenu* menu) {
-    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    // The window's own fields only: a dialog it owns (an open-file dialog) keeps its own menus.
+    widgets.removeIf(
+        [window](const QWidget* widget) { return widget->window() != window->window(); });
     for (QWidget* widget : widgets)
         if (QComboBox* box = Combo(widget); box && box->isEditable())
             Attach(box, menu);
@@ -145,11 +171,12 @@ void UpdateEditActions(QWidget* window, const QList<QAction*>& actions) {
     static const QStringList kComboKeywords{"paste", "cut", "copy", "select"};
     const QStringList& keywords = box ? kComboKeywords : kEditKeywords;
     const Selection selection = box ? ComboSelection(box) : EditSelection(field);
+    ClipboardAnswer clipboard;
     for (QAction* action : actions) {
         const QString name = action->objectName().toLower();
         for (const QString& keyword : keywords) {
             if (name.contains(keyword)) {
-                action->setEnabled(Enabled(keyword, field, selection));
+                action->setEnabled(Enabled(keyword, field, selection, clipboard));
                 break;
             }
         }

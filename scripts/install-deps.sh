@@ -10,7 +10,7 @@ packages=(
   libssl-dev libgtest-dev
   fonts-liberation2 qt6-translations-l10n
   coreutils openssl bc time
-  desktop-file-utils appstream
+  desktop-file-utils appstream shared-mime-info
   xvfb xauth dbus at-spi2-core python3-pyatspi
   locales libc-l10n
 )

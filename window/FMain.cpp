@@ -1,10 +1,12 @@
 #include "window/FMain.hpp"
 
+#include "digest/checksum_files.hpp"
 #include "digest/digest_error.hpp"
 #include "digest/file_exists.hpp"
 #include "digest/file_md5.hpp"
 #include "digest/text_rules.hpp"
 #include "edition/UEdition.hpp"
+#include "window/accessible_controls.hpp"
 #include "window/error_reporter.hpp"
 #include "window/local_file_url.hpp"
 
@@ -19,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <limits>
 
 TF_Main* F_Main = nullptr;
 
@@ -51,12 +54,16 @@ void SetBase(QWidget* field, const QColor& colour) {
 } // namespace
 
 TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
+    accessible_controls::Serve(this);
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(587, 464);
     SetFonts();
+    // The fields set no length limit; Qt's default would cut a text at 32767 characters.
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{E_Checksum, E_FileName, E_FileHash})
+        field->setMaxLength(std::numeric_limits<int>::max());
     L_Title->setProperty(kSizedToText, "left");
     L_FileName->setProperty(kSizedToText, "left");
     Label3->setProperty(kSizedToText, "left");
@@ -211,6 +218,13 @@ bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// The field's change handlers run before setText returns; an error one of them raised ends
+// the handler that made the assignment too.
+void TF_Main::SetFieldText(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    error_reporter::RaiseNested();
+}
+
 void TF_Main::SetCaption(QLabel* label, const QString& text) {
     label->setText(text);
     const QString edge = label->property(kSizedToText).toString();
@@ -255,7 +269,7 @@ void TF_Main::RunCheck() {
     }
     if (CB_Upcase->isChecked())
         fileDigest = Q(digest::UpperAscii(U16(fileDigest)));
-    E_FileHash->setText(fileDigest);
+    SetFieldText(E_FileHash, fileDigest);
     if (!RB_Check->isChecked())
         return;
     const QString checksum = Q(digest::TrimText(U16(E_Checksum->text())));
@@ -313,6 +327,7 @@ void TF_Main::ShowInitialState() {
     I_NoMatch->hide();
     I_Match->hide();
     RB_Check->setChecked(true);
+    error_reporter::RaiseNested(); // from its click handler, when it ran
     L_Result->setText(QString());
     ApplyMode(RB_Check);
     B_Check->setEnabled(false);
@@ -338,7 +353,7 @@ void TF_Main::ApplyMode(QObject* sender) {
         SetCaption(L_Title, QStringLiteral("Calcul de l'empreinte MD5 d'un fichier"));
         L_InputCheckSum->setEnabled(false);
         E_Checksum->setEnabled(false);
-        E_Checksum->setText(QString());
+        SetFieldText(E_Checksum, QString());
         SetBase(E_Checksum, QGuiApplication::palette().color(QPalette::Window));
         SetCaption(L_FileName, QStringLiteral("Fichier dont l'empreinte MD5 est à calculer"));
         B_Check->setText(QStringLiteral("Calculer"));
@@ -348,7 +363,7 @@ void TF_Main::ApplyMode(QObject* sender) {
 
 void TF_Main::ClearResults() {
     L_Result->setText(QString());
-    E_FileHash->setText(QString());
+    SetFieldText(E_FileHash, QString());
     I_Match->hide();
     I_NoMatch->hide();
     L_NotHashMd5->hide();
@@ -380,6 +395,7 @@ std::optional<QString> TF_Main::ExecuteOpenDialog() {
     OpenDialog1.setOption(QFileDialog::DontConfirmOverwrite);
     if (!lastChosenFile_.isEmpty())
         OpenDialog1.selectFile(lastChosenFile_); // its folder and its name
+    const error_reporter::SeparateLoop dialogLoop;
     if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
         return std::nullopt;
     lastChosenFile_ = OpenDialog1.selectedFiles().constFirst();
@@ -395,9 +411,30 @@ void TF_Main::B_OpenFileClick(QObject*) {
 
 void TF_Main::TakeChosenFile(const QString& path) {
     const QString old = E_FileName->text();
-    E_FileName->setText(path);
+    SetFieldText(E_FileName, path);
     if (!digest::SameTextNoCase(U16(old), U16(path)))
         ClearResults();
+    if (!RB_Check->isChecked())
+        return;
+    if (const auto sidecar = digest::SidecarChecksum(U16(path)))
+        OfferChecksum(Q(*sidecar));
+}
+
+void TF_Main::TakeOutsideFile(const QString& path) {
+    if (RB_Check->isChecked()) {
+        if (const auto listed = digest::SoleListedFile(U16(path))) {
+            OfferChecksum(Q(listed->checksum));
+            TakeChosenFile(Q(listed->path));
+            return;
+        }
+    }
+    TakeChosenFile(path);
+}
+
+// A checksum found beside the file goes into an empty field only: the user's own stays.
+void TF_Main::OfferChecksum(const QString& checksum) {
+    if (GetChecksumText().isEmpty())
+        E_Checksum->setText(checksum);
 }
 
 namespace {
@@ -437,7 +474,7 @@ bool TF_Main::HandleFileDrag(QEvent* event) {
             return true;
         }
         drop->acceptProposedAction();
-        Guarded([&] { TakeChosenFile(*path); });
+        Guarded([&] { TakeOutsideFile(*path); });
         return true;
     }
     default:
@@ -466,8 +503,8 @@ void TF_Main::B_CopyClick(QObject*) {
 
 void TF_Main::CB_UpcaseClick(QObject*) {
     const std::u16string shown = U16(E_FileHash->text());
-    E_FileHash->setText(
-        Q(CB_Upcase->isChecked() ? digest::UpperAscii(shown) : digest::LowerAscii(shown)));
+    SetFieldText(E_FileHash,
+                 Q(CB_Upcase->isChecked() ? digest::UpperAscii(shown) : digest::LowerAscii(shown)));
 }
 
 void TF_Main::B_CloseClick(QObject*) {

@@ -38,6 +38,11 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     void E_FileHashChange(QObject* Sender);
     void B_CopyClick(QObject* Sender);
 
+    // A file named from outside the window, on the command line or by a drop: chosen as the
+    // open-file dialog chooses one, except that in verify mode a checksum list that names
+    // exactly one existing file brings that file, and its checksum when none is typed.
+    void TakeOutsideFile(const QString& path);
+
     // Answers the open-file dialog instead of showing it: a chosen path, or nothing for cancel.
     using FileChooser = std::function<std::optional<QString>()>;
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
@@ -64,6 +69,7 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     void BuildEditMenu();
     void CentreInWorkArea();
     void SetCaption(QLabel* label, const QString& text);
+    void SetFieldText(QLineEdit* field, const QString& text);
 
     // The check and its availability rules.
     QString GetFileNameText() const;
@@ -80,6 +86,7 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     void ClearResults();
     std::optional<QString> ExecuteOpenDialog();
     void TakeChosenFile(const QString& path);
+    void OfferChecksum(const QString& checksum);
     bool HandleFileDrag(QEvent* event);
 
     QMenu* PM_Edition = nullptr;

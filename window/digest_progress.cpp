@@ -1,5 +1,6 @@
 #include "window/digest_progress.hpp"
 
+#include "window/error_reporter.hpp"
 #include "window/middle_elided_label.hpp"
 
 #include <QCoreApplication>
@@ -34,8 +35,10 @@ DigestProgressDialog::DigestProgressDialog(const QString& fileName, QWidget* par
     bar_->setAccessibleName(QStringLiteral("Progression de la lecture"));
     speed_ = new QLabel(this);
     speed_->setObjectName(QStringLiteral("L_Speed"));
+    speed_->setTextFormat(Qt::PlainText);
     remaining_ = new QLabel(this);
     remaining_->setObjectName(QStringLiteral("L_Remaining"));
+    remaining_->setTextFormat(Qt::PlainText);
     cancel_ = new QPushButton(QStringLiteral("Annuler"), this);
     cancel_->setObjectName(QStringLiteral("B_Cancel"));
     cancel_->setAutoDefault(false);
@@ -120,6 +123,9 @@ bool DigestProgress::Read(std::uint64_t bytesSoFar) {
 }
 
 void DigestProgress::Update(std::uint64_t bytes, std::chrono::steady_clock::time_point now) {
+    const error_reporter::SeparateLoop loop; // what it runs does not run inside the check
+    if (!lock_)
+        lock_ = std::make_unique<InputLock>(owner_);
     if (!dialog_ && now - start_ >= kShowAfter) {
         dialog_ = new DigestProgressDialog(fileName_, owner_);
         dialog_->show();
@@ -128,10 +134,7 @@ void DigestProgress::Update(std::uint64_t bytes, std::chrono::steady_clock::time
         dialog_->ShowProgress(bytes, size_, std::chrono::duration<double>(now - start_).count());
         if (watcher_)
             watcher_(*dialog_);
-        // The modal progress window now keeps input away from the main window.
-        QCoreApplication::processEvents();
-    } else {
-        // Paint, but take no input until the progress window is there to receive it.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // The progress window, once up, takes its own input; the owner takes none.
+    QCoreApplication::processEvents();
 }

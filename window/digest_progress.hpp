@@ -1,11 +1,13 @@
 #pragma once
 
 #include "digest/file_md5.hpp"
+#include "window/input_lock.hpp"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -43,9 +45,11 @@ class DigestProgressDialog : public QDialog {
     bool cancelled_ = false;
 };
 
-// Keeps the window alive while FileMd5 reads on the window's own thread: now and then it lets
+// Keeps the window alive while FileMd5 hashes on the window's own thread: now and then it lets
 // the event loop paint (and, once the progress window is up, take its clicks), and it stops
-// the reading when the user cancels. Nothing is shared with another thread.
+// the reading when the user cancels. Meanwhile the owner takes no input at all: the check reads
+// the owner's fields when the digest is done. FileMd5 calls it on the window's thread, even
+// when the reads run on another, so nothing here is shared with that thread.
 class DigestProgress : public digest::ReadObserver {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -73,5 +77,6 @@ class DigestProgress : public digest::ReadObserver {
     std::chrono::steady_clock::time_point start_, nextUpdate_;
     std::uint64_t size_ = 0;
     unsigned readsUntilClock_ = 0;
+    std::unique_ptr<InputLock> lock_; // from the first turn of the event loop
     DigestProgressDialog* dialog_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <utility>
 
 namespace error_reporter {
 
@@ -14,6 +15,10 @@ Sink& CurrentSink() {
     static Sink sink;
     return sink;
 }
+
+// Everything runs on the window's one thread.
+int depth = 0;           // handlers running, one inside the other
+std::exception_ptr held; // the error of a nested handler, on its way out
 
 QString MessageOf(const std::exception& error) {
     if (const auto* digestError = dynamic_cast<const digest::Error*>(&error))
@@ -44,11 +49,52 @@ void Report(const std::exception& error) {
     }
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText); // paths and system texts, never read as markup
     box.exec();
 }
 
 void SetSink(Sink sink) {
     CurrentSink() = std::move(sink);
+}
+
+HandlerScope::HandlerScope() noexcept : outermost_(depth++ == 0) {}
+
+HandlerScope::~HandlerScope() {
+    --depth;
+}
+
+bool HandlerScope::Abandoned() const noexcept {
+    return held != nullptr;
+}
+
+void HandlerScope::Fail(std::exception_ptr error) noexcept {
+    if (!outermost_) {
+        if (!held)
+            held = error;
+        return;
+    }
+    held = nullptr;
+    const SeparateLoop box; // the box's loop runs handlers of its own
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& raised) {
+        Report(raised);
+    } catch (...) {
+        Report(std::runtime_error("Erreur inconnue"));
+    }
+}
+
+void RaiseNested() {
+    if (held)
+        std::rethrow_exception(std::exchange(held, nullptr));
+}
+
+SeparateLoop::SeparateLoop() noexcept
+    : depth_(std::exchange(depth, 0)), held_(std::exchange(held, nullptr)) {}
+
+SeparateLoop::~SeparateLoop() {
+    depth = depth_;
+    held = held_;
 }
 
 } // namespace error_reporter

@@ -1,5 +1,7 @@
 #include "window/hint_line_edit.hpp"
 
+#include <QFocusEvent>
+
 HintLineEdit::HintLineEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void HintLineEdit::setHint(const QString& hint) {
@@ -14,6 +16,8 @@ void HintLineEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void HintLineEdit::focusOutEvent(QFocusEvent* event) {
-    setPlaceholderText(hint());
+    // A popup (the context menu) only borrows the focus: the field keeps it meanwhile.
+    if (event->reason() != Qt::PopupFocusReason)
+        setPlaceholderText(hint());
     QLineEdit::focusOutEvent(event);
 }

@@ -8,6 +8,10 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
 printf 'abc' >"$work/abc.txt"
+printf 'abc' >"$work/caf"$'\xe9'".txt"
+printf '900150983cd24fb0d6963f7d28e17f72 *caf\351.txt\n' >"$work/caf"$'\xe9'".txt.md5"
+printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\nd41d8cd98f00b204e9800998ecf8427e  absent.iso\n' \
+    >"$work/MD5SUMS"
 # Xvfb picks a free display itself and writes its number once it is ready.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -15,6 +19,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display") XDG_RUNTIME_DIR=$work HOME=$work
 
 dbus-run-session -- bash -c '
+    program=$1 here=$2 work=$3
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     # The program asks this bus for the accessibility bus once, at start: wait for it.
     for _ in $(seq 100); do
@@ -23,11 +28,35 @@ dbus-run-session -- bash -c '
             grep -q "boolean true" && break
         sleep 0.1
     done
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$1" &
-    app=$!
-    /usr/bin/python3 "$2/read_window.py" "$3" 900150983cd24fb0d6963f7d28e17f72
-    status=$?
-    for _ in $(seq 30); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
-    if kill -0 $app 2>/dev/null; then echo "FAILED  the close button did not end the program"; kill $app; status=1; fi
+
+    # run ARGUMENTS... :: SCRIPT SCRIPT_ARGUMENTS...: starts the program in the work folder with
+    # the arguments, reads it with the script, and checks that the close button ended it.
+    run() {
+        local arguments=()
+        while [ "$1" != "::" ]; do arguments+=("$1"); shift; done
+        shift
+        echo "== empreinte ${arguments[*]}"
+        (cd "$work" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb \
+            exec "$program" "${arguments[@]}") &
+        local app=$! result=0
+        /usr/bin/python3 "$here/$1" "${@:2}" || result=1
+        for _ in $(seq 30); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+        if kill -0 $app 2>/dev/null; then
+            echo "FAILED  the close button did not end the program"; kill $app; result=1
+        fi
+        return $result
+    }
+
+    abc=900150983cd24fb0d6963f7d28e17f72
+    status=0
+    run :: read_window.py "$work/abc.txt" $abc || status=1
+    # A name that is not UTF-8 reaches its file and its sidecar; Qt hands each byte that is not
+    # UTF-8 to the accessibility bus as "?".
+    run "$work/caf"$'\''\xe9'\''".txt" :: read_started.py "$work/caf?.txt" $abc yes "caf?.txt" ||
+        status=1
+    # A relative list name, then a second file that is ignored.
+    run MD5SUMS autre.bin :: read_started.py "$work/abc.txt" $abc yes || status=1
+    # A missing file named after "--", which ends the options.
+    run -- -absent.iso :: read_started.py "$work/-absent.iso" "" no || status=1
     exit $status
-' _ "$program" "$here" "$work/abc.txt"
+' _ "$program" "$here" "$work"

@@ -1,5 +1,6 @@
 // The edit commands on whichever field of a window has the focus.
 #include "edit_fixture.hpp"
+#include "foreign_clipboard.hpp"
 #include "window_fixture.hpp"
 
 using namespace edition;
@@ -117,6 +118,53 @@ class EditCommandsTest : public QObject {
         QCOMPARE(w.single->text(), QString("jour"));
         EditUndo(&w.window);
         QCOMPARE(w.single->text(), QString("bonjour"));
+    }
+
+    // As the platform's read-only edit does: the selection is copied and nothing is removed.
+    void cutInAReadOnlyFieldOnlyCopies() {
+        EditWindow w;
+        w.readOnly->setText("abcdef");
+        w.memo->setPlainText("abcdef");
+        w.memo->setReadOnly(true);
+        QTextCursor cursor = w.memo->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(4, QTextCursor::KeepAnchor);
+        w.memo->setTextCursor(cursor);
+        w.readOnly->setSelection(1, 3);
+        const auto text = [](QWidget* field) {
+            auto* line = qobject_cast<QLineEdit*>(field);
+            return line ? line->text() : static_cast<QPlainTextEdit*>(field)->toPlainText();
+        };
+        for (QWidget* field : std::initializer_list<QWidget*>{w.readOnly, w.memo}) {
+            EditWindow::focus(field);
+            EditWindow::setClipboardText("avant");
+            EditCut(&w.window);
+            QCOMPARE(text(field), QString("abcdef"));
+            QCOMPARE(EditWindow::clipboardText(), QString("bcd"));
+        }
+    }
+
+    // Text announced by the clipboard's owner that never comes: no field loses its selection.
+    void pasteOfTextThatCannotBeHadChangesNothing() {
+        EditWindow w;
+        w.single->setText("abcdef");
+        w.combo->setEditText("abcd");
+        ForeignClipboard::Install({"text/plain"});
+        for (QLineEdit* line : {w.single, w.combo->lineEdit()}) {
+            EditWindow::focus(line);
+            line->setSelection(2, 2);
+            const QString before = line->text();
+            QString message;
+            try {
+                EditPaste(&w.window);
+            } catch (const std::exception& error) {
+                message = QString::fromUtf8(error.what());
+            }
+            QVERIFY2(message.startsWith("Impossible d'ouvrir le Presse-papiers : "),
+                     qPrintable(message));
+            QCOMPARE(line->text(), before);
+            QCOMPARE(line->selectedText(), before.mid(2, 2));
+        }
     }
 
     void comboCommands() {

@@ -1,8 +1,10 @@
 // The shared edit menu: which fields get it, the actions' states, and the shortcut routing.
 #include "edit_fixture.hpp"
+#include "foreign_clipboard.hpp"
 #include "window_fixture.hpp"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -29,6 +31,10 @@ struct Actions {
     }
     QList<QAction*> list;
 };
+
+QAction* Action(const WindowFixture& f, const char* name) {
+    return f.window->findChild<QAction*>(name);
+}
 
 QString MenuTexts(const QMenu* menu) {
     QStringList texts;
@@ -150,23 +156,68 @@ class EditMenuTest : public QObject {
         WindowFixture f;
         QMenu* menu = f.get<QMenu>("PM_Edition");
         QSignalSpy opened(menu, &QMenu::aboutToShow);
-        auto rightClick = [&](QWidget* target) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                    target->mapToGlobal(QPoint(5, 5)));
-            QTest::mousePress(target, Qt::RightButton, {}, QPoint(5, 5));
-            QApplication::sendEvent(target, &event);
-            QTest::mouseRelease(target, Qt::RightButton, {}, QPoint(5, 5));
-        };
-        rightClick(f.edit("E_FileHash"));
+        WindowFixture::press(f.edit("E_FileHash"), Qt::RightButton);
+        WindowFixture::release(f.edit("E_FileHash"), Qt::RightButton);
         QCOMPARE(opened.count(), 0);
         QVERIFY(!menu->isVisible());
         QCOMPARE(QApplication::focusWidget(), f.widget("E_FileHash"));
 
-        rightClick(f.edit("E_Checksum"));
+        WindowFixture::press(f.edit("E_Checksum"), Qt::RightButton);
         QCOMPARE(opened.count(), 1);
         QVERIFY(menu->isVisible());
         QCOMPARE(MenuTexts(menu), QString("Annuler|-|Couper|Copier|Coller|-|Tout sélectionner"));
         menu->close();
+        WindowFixture::release(f.edit("E_Checksum"), Qt::RightButton);
+    }
+
+    void disabledFieldShowsNoMenu() {
+        WindowFixture f;
+        f.click(f.radio("RB_Calc")); // the checksum field is disabled in compute mode
+        f.type("E_FileName", "abc");
+        f.edit("E_FileName")->selectAll();
+        QMenu* menu = f.get<QMenu>("PM_Edition");
+        QSignalSpy opened(menu, &QMenu::aboutToShow);
+        WindowFixture::press(f.edit("E_Checksum"), Qt::RightButton);
+        QCOMPARE(opened.count(), 0);
+        QVERIFY(!menu->isVisible());
+        WindowFixture::release(f.edit("E_Checksum"), Qt::RightButton);
+        QCOMPARE(f.edit("E_FileName")->text(), QString("abc"));
+    }
+
+    // Before the window was ever activated no field has the keyboard focus yet: the field that
+    // is right-clicked takes it, and the menu shows that field's states.
+    void firstRightClickShowsTheClickedFieldsStates() {
+        WindowFixture f(WindowFixture::Start::NeverActivated);
+        EditWindow::setClipboardPicture();
+        QLineEdit* checksum = f.edit("E_Checksum");
+        QMenu* menu = f.get<QMenu>("PM_Edition");
+        WindowFixture::press(checksum, Qt::RightButton);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(f.window->focusWidget(), checksum);
+        for (QAction* entry : menu->actions()) // an empty field, nothing to paste or undo
+            QVERIFY2(entry->isSeparator() || !entry->isEnabled(), qPrintable(entry->text()));
+        menu->close();
+        WindowFixture::release(checksum, Qt::RightButton);
+    }
+
+    void menuOnlyForTheWindowsOwnFields() {
+        EditWindow w;
+        QDialog dialog(&w.window); // a child window, such as an open-file dialog
+        auto* inDialog = new QLineEdit(&dialog);
+        dialog.resize(200, 40);
+        inDialog->setGeometry(4, 4, 190, 24);
+        QMenu menu;
+        menu.addAction("Coller");
+        AttachEditMenu(&w.window, &menu);
+        QSignalSpy opened(&menu, &QMenu::aboutToShow);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        WindowFixture::press(inDialog, Qt::RightButton);
+        QCOMPARE(opened.count(), 0);
+        QVERIFY(!menu.isVisible());
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close(); // the field's own menu
+        WindowFixture::release(inDialog, Qt::RightButton);
     }
 
     void ctrlVPastesCleanedTextThroughTheMenu() {
@@ -184,18 +235,32 @@ class EditMenuTest : public QObject {
         QVERIFY(f.widget("L_NotHashMd5")->isVisible());
     }
 
-    void ctrlVWithoutClipboardTextDoesNothingAtAll() {
+    void ctrlVWithNothingToPasteChangesNothing_data() {
+        QTest::addColumn<bool>("announced"); // text announced by an owner that never delivers it
+        QTest::newRow("no text on the clipboard") << false;
+        QTest::newRow("text that cannot be had") << true;
+    }
+    void ctrlVWithNothingToPasteChangesNothing() {
+        QFETCH(bool, announced);
         WindowFixture f;
         QLineEdit* checksum = f.edit("E_Checksum");
         EditWindow::focus(checksum);
         checksum->setText("abcdef");
         checksum->setSelection(2, 2);
-        EditWindow::setClipboardPicture();
+        if (announced)
+            ForeignClipboard::Install({"text/plain"});
+        else
+            EditWindow::setClipboardPicture();
         QSignalSpy changes(checksum, &QLineEdit::textChanged);
         QTest::keyClick(checksum, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(checksum->text(), QString("abcdef")); // the field's own paste did not run
+        QCOMPARE(checksum->selectedText(), QString("cd"));
         QCOMPARE(changes.count(), 0);
-        QVERIFY(!f.window->findChild<QAction*>("EditPasteCmd")->isEnabled());
+        QCOMPARE(Action(f, "EditPasteCmd")->isEnabled(), announced);
+        QCOMPARE(f.errorTexts.size(), announced ? 1 : 0);
+        if (announced)
+            QCOMPARE(f.errorTexts.first(), QString("Impossible d'ouvrir le Presse-papiers : "
+                                                   "le texte annoncé n'a pas été fourni."));
     }
 
     void shortcutsInTheDigestFieldGoThroughTheMenu() {
@@ -212,6 +277,30 @@ class EditMenuTest : public QObject {
         QCOMPARE(EditWindow::clipboardText(), QString("90015098"));
         QTest::keyClick(digest, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(digest->selectedText(), QString(SampleFiles::kAbcMd5));
+
+        // Read-only: Ctrl+X, like the menu's "Couper", copies and removes nothing.
+        digest->setSelection(4, 28);
+        QTest::keyClick(digest, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(digest->text(), QString(SampleFiles::kAbcMd5));
+        QCOMPARE(EditWindow::clipboardText(), QString(SampleFiles::kAbcMd5).mid(4));
+        EditWindow::setClipboardText("avant");
+        Action(f, "EditCutCmd")->trigger();
+        QCOMPARE(digest->text(), QString(SampleFiles::kAbcMd5));
+        QCOMPARE(EditWindow::clipboardText(), QString(SampleFiles::kAbcMd5).mid(4));
+        QVERIFY(f.speedButton("B_Copy")->isEnabled());
+        QVERIFY(f.widget("I_Match")->isVisible());
+    }
+
+    // An owner that does not answer makes each question wait as long as the platform allows:
+    // bringing the menu up to date asks once, however many entries depend on the answer.
+    void availabilityAsksTheClipboardOnce() {
+        EditWindow w;
+        Actions actions(&w.window); // two entries hold "paste" in a combo box
+        EditWindow::focus(w.combo);
+        ForeignClipboard* owner = ForeignClipboard::Install({});
+        UpdateEditActions(&w.window, actions.list);
+        QCOMPARE(owner->questions, 1);
+        QVERIFY(!actions.list[3]->isEnabled()); // EditPasteCmd
     }
 
     void shortcutsElsewhereUseTheLastStates() {

@@ -1,6 +1,7 @@
 // The action button: digest, verdict, copy availability and the errors of a check.
 #include "window_fixture.hpp"
 
+#include <QAccessible>
 #include <QFile>
 #include <QSignalSpy>
 #include <unistd.h>
@@ -79,6 +80,19 @@ class CheckTest : public QObject {
         f.click(f.button("B_Check"));
         QCOMPARE(f.label("L_Result")->text(),
                  "L'empreinte du fichier 100%s %1 é.bin, correspond bien au CheckSum entré.");
+    }
+
+    // What a screen reader says is what the label draws: both read markup in the name as text.
+    void nameWithMarkupIsShownLiterally() {
+        WindowFixture f;
+        SampleFiles files;
+        f.check(SampleFiles::kAbcMd5, files.write("rapport<i>final.txt", "abc"));
+        const QString sentence = kMatchSentence.arg("rapport<i>final.txt");
+        QLabel* result = f.label("L_Result");
+        QCOMPARE(result->text(), sentence);
+        QCOMPARE(result->textFormat(), Qt::PlainText);
+        QCOMPARE(QAccessible::queryAccessibleInterface(result)->text(QAccessible::Name), sentence);
+        f.snapshot("markup-in-name");
     }
 
     void computeModeShowsNoVerdict() {

@@ -1,10 +1,14 @@
 // The window as it stands after start-up: controls, places, texts, fonts, focus and keys.
 #include "window_fixture.hpp"
 
+#include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 
 class DefinitionTest : public QObject {
     Q_OBJECT
@@ -157,6 +161,55 @@ class DefinitionTest : public QObject {
         }
     }
 
+    // The context menu takes the focus only for as long as it is open: the field keeps it.
+    void hintStaysHiddenWhileTheMenuIsOpen() {
+        WindowFixture f;
+        QLineEdit* checksum = f.edit("E_Checksum");
+        checksum->setFocus();
+        WindowFixture::press(checksum, Qt::RightButton);
+        QMenu* menu = f.get<QMenu>("PM_Edition");
+        QVERIFY(menu->isVisible());
+        QVERIFY(checksum->placeholderText().isEmpty());
+        menu->close();
+        WindowFixture::release(checksum, Qt::RightButton);
+        QCOMPARE(QApplication::focusWidget(), checksum);
+        QVERIFY(checksum->placeholderText().isEmpty());
+        f.widget("RB_Check")->setFocus();
+        QCOMPARE(checksum->placeholderText(), QString("Checksum md5 "));
+    }
+
+    void fieldsTakeTextOfAnyLength() {
+        WindowFixture f;
+        const QString longText(40000, u'a');
+        QGuiApplication::clipboard()->setText(longText);
+        for (const char* name : {"E_Checksum", "E_FileName"}) {
+            QLineEdit* field = f.edit(name);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(field->text().size(), longText.size());
+        }
+        f.edit("E_FileHash")->setText(longText);
+        QCOMPARE(f.edit("E_FileHash")->text().size(), longText.size());
+    }
+
+    // A press on the unselected mode released elsewhere gives it the focus only: the Tab stop of
+    // the pair stays on the selected one.
+    void tabStopIsTheSelectedModeButton() {
+        WindowFixture f;
+        QRadioButton* calc = f.radio("RB_Calc");
+        WindowFixture::press(calc, Qt::LeftButton);
+        WindowFixture::release(calc, Qt::LeftButton, QPoint(5, 35)); // away from it
+        QCOMPARE(QApplication::focusWidget(), calc);
+        QVERIFY(!calc->isChecked());
+        QTest::keyClick(calc, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.widget("E_Checksum"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), f.widget("RB_Check"));
+        f.widget("B_Close")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.widget("RB_Check"));
+    }
+
     void focusStartsOnTheSelectedModeAndTabFollowsTheForm() {
         WindowFixture f;
         SampleFiles files;
@@ -257,6 +310,28 @@ class DefinitionTest : public QObject {
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(error_reporter::BoxText(message), shown);
+    }
+
+    // A path in a message is drawn as it is, never read as markup.
+    void errorBoxShowsTheMessageLiterally() {
+        const QString message = "Impossible d'ouvrir le fichier \"/tmp/secret<b>x.txt\". Refusé";
+        QString said;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            format = label->textFormat();
+            said = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS");
+                !folder.isEmpty())
+                box->grab().save(folder + "/error-box.png");
+            box->accept();
+        });
+        error_reporter::Report(std::runtime_error(message.toStdString()));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(said, message + ".");
     }
 };
 

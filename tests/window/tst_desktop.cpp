@@ -76,6 +76,31 @@ class DesktopTest : public QObject {
         QVERIFY(f.widget("L_NotHashMd5")->isVisible()); // the change event ran
     }
 
+    // Through the accessibility interface as through the keyboard: the read-only digest takes no
+    // edit, while the checksum does, and its change handler runs.
+    void accessibilityEditsOnlyWhatTheUserCanEdit() {
+        WindowFixture f;
+        SampleFiles files;
+        f.check(SampleFiles::kAbcMd5, files.abc);
+        QAccessibleInterface* digest = QAccessible::queryAccessibleInterface(f.edit("E_FileHash"));
+        QVERIFY(digest->state().readOnly);
+        digest->editableTextInterface()->deleteText(0,
+                                                    4); // what a reader's "cut" does after copying
+        digest->editableTextInterface()->insertText(0, "x");
+        digest->editableTextInterface()->replaceText(0, 32, "y");
+        digest->setText(QAccessible::Value, "z");
+        QCOMPARE(f.edit("E_FileHash")->text(), QString(SampleFiles::kAbcMd5));
+        QVERIFY(f.speedButton("B_Copy")->isEnabled());
+
+        QAccessibleInterface* checksum =
+            QAccessible::queryAccessibleInterface(f.edit("E_Checksum"));
+        QVERIFY(checksum->state().editable);
+        checksum->editableTextInterface()->replaceText(0, 32, "abc");
+        QCOMPARE(f.edit("E_Checksum")->text(), QString("abc"));
+        QVERIFY(f.widget("L_NotHashMd5")->isVisible());
+        QVERIFY(f.edit("E_FileHash")->text().isEmpty());
+    }
+
     void everyControlHasAName() {
         WindowFixture f;
         const char* const controls[] = {"B_OpenFile",   "B_Copy",     "I_Match",    "I_NoMatch",

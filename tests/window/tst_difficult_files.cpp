@@ -2,6 +2,7 @@
 // texts in the locale's character set, and names that are not UTF-8.
 #include "digest/native_path.hpp"
 #include "digest/text_rules.hpp"
+#include "platform_drop.hpp"
 #include "support/locale_switch.hpp"
 #include "support/scripted_reads.hpp"
 #include "window/local_file_url.hpp"
@@ -12,8 +13,6 @@
 #include <QRandomGenerator>
 #include <cstdio>
 #include <fstream>
-#include <qpa/qplatformdrag.h>
-#include <qpa/qwindowsysteminterface.h>
 #include <unistd.h>
 
 namespace {
@@ -28,18 +27,6 @@ struct Shown {
     QString digest, verdict;
     bool match, noMatch, copy;
 };
-
-// Drags the data over the control and drops it, routed as the platform routes a drop.
-bool DropOn(QWidget* control, const QMimeData& data) {
-    QWindow* window = control->window()->windowHandle();
-    const QPoint at = control->mapTo(control->window(), control->rect().center());
-    const auto drag =
-        QWindowSystemInterface::handleDrag(window, &data, at, Qt::CopyAction, Qt::LeftButton, {});
-    if (!drag.isAccepted())
-        return false;
-    return QWindowSystemInterface::handleDrop(window, &data, at, Qt::CopyAction, Qt::LeftButton, {})
-        .isAccepted();
-}
 
 QString Text(const std::u16string& text) {
     return QString::fromStdU16String(text);

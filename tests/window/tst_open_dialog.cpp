@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
@@ -192,6 +193,9 @@ class OpenDialogTest : public QObject {
         QFileDialog dialog(&owner);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         QCOMPARE(ChildText(dialog, "lookInLabel"), lookIn);
+        // The edit menu draws its shortcuts with the native text: the window's own "Ctrl+Z".
+        QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText),
+                 QStringLiteral("Ctrl+Z"));
     }
 };
 

@@ -4,11 +4,18 @@
 #include "window_fixture.hpp"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTextDocument>
+#include <QUrl>
 #include <chrono>
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -36,6 +43,45 @@ struct FakeClock {
     }
     std::chrono::steady_clock::time_point now{};
 };
+
+QString Md5(const QString& path) {
+    return QString::fromStdU16String(digest::FileMd5(path.toStdU16String()));
+}
+
+// A check in verify mode of the file, started without moving the focus from the file name.
+void StartCheck(const WindowFixture& f, const QString& checksum, const QString& path) {
+    f.type("E_Checksum", checksum);
+    f.type("E_FileName", path);
+    f.button("B_Check")->click();
+}
+
+// Input as the platform queues it: taken only when the event loop next runs.
+void QueueKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, modifiers, text);
+    QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, modifiers,
+                                                   text);
+}
+void QueueClick(QWindow* window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    const QPointF global = window->mapToGlobal(at);
+    QWindowSystemInterface::handleMouseEvent<Queued>(window, at, global, button, button,
+                                                     QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<Queued>(window, at, global, Qt::NoButton, button,
+                                                     QEvent::MouseButtonRelease);
+}
+
+// The window after a check of the big file that nothing has disturbed.
+void ExpectUndisturbed(const WindowFixture& f, const QString& big) {
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.radio("RB_Check")->isChecked());
+    QCOMPARE(f.edit("E_FileName")->text(), big);
+    QCOMPARE(f.edit("E_FileHash")->text(), Md5(big));
+    QVERIFY(f.widget("I_Match")->isVisible());
+    QCOMPARE(f.label("L_Result")->text(),
+             QString("L'empreinte du fichier disque.img, correspond bien au CheckSum entré."));
+    QVERIFY(f.errorTexts.isEmpty());
+}
 
 struct Seen {
     std::vector<int> values;
@@ -95,6 +141,93 @@ class ProgressTest : public QObject {
         QVERIFY(f.errorTexts.isEmpty());
         QVERIFY(!f.window->findChild<DigestProgressDialog*>());
         QVERIFY(!OpenInThisProcess(big));
+    }
+
+    // In the first half second, before the progress window is up, the window lets the event loop
+    // run: whatever the user does meanwhile is refused, and nothing is kept for later (a click
+    // on the other mode, a right click, typing, Ctrl+V, a drop, the close box).
+    void inputBeforeTheProgressWindowIsRefused() {
+        WindowFixture f;
+        SampleFiles files;
+        // Read before the window would show, with three turns of the event loop.
+        const QString big = SparseFile(files.dir, 8 << 20);
+        QGuiApplication::clipboard()->setText("presse");
+        QWindow* window = f.window->windowHandle();
+        const QPoint onFileName = f.edit("E_FileName")->mapTo(f.window.get(), QPoint(10, 5));
+        const QPoint onCompute = f.widget("RB_Calc")->mapTo(f.window.get(), QPoint(5, 5));
+        QMimeData dropped;
+        dropped.setUrls({QUrl::fromLocalFile(files.abc)});
+        QPlatformDragQtResponse drag(true, Qt::CopyAction, {});
+        QPlatformDropQtResponse drop(true, Qt::CopyAction);
+        bool closed = true;
+        FakeClock clock;
+        int looks = 0;
+        // The clock is looked at on the open and every 64 reads, 10 ms on each time: the first
+        // turn comes with the look kUpdateEvery / 10 ms + 1, and the input between two turns.
+        const int kBetweenTurns =
+            int(DigestProgress::kUpdateEvery / std::chrono::milliseconds(10)) + 3;
+        f.window->setDigestClock([&] {
+            if (++looks == kBetweenTurns) {
+                drag = QWindowSystemInterface::handleDrag(window, &dropped, onFileName,
+                                                          Qt::CopyAction, Qt::LeftButton, {});
+                drop = QWindowSystemInterface::handleDrop(window, &dropped, onFileName,
+                                                          Qt::CopyAction, Qt::LeftButton, {});
+                closed = QWindowSystemInterface::handleCloseEvent<
+                    QWindowSystemInterface::SynchronousDelivery>(window);
+                QueueKey(window, Qt::Key_X, {}, "x");
+                QueueKey(window, Qt::Key_V, Qt::ControlModifier, {});
+                QueueClick(window, onCompute);
+                QueueClick(window, onFileName, Qt::RightButton);
+            }
+            return clock();
+        });
+        int windows = 0;
+        f.window->setProgressWatcher([&](DigestProgressDialog&) { ++windows; });
+        QSignalSpy menus(f.get<QMenu>("PM_Edition"), &QMenu::aboutToShow);
+        StartCheck(f, Md5(big), big);
+        QCoreApplication::processEvents(); // what is still queued, if anything
+        QVERIFY(looks > kBetweenTurns);
+        QCOMPARE(windows, 0);
+        QVERIFY(!drag.isAccepted());
+        QCOMPARE(drag.acceptedAction(), Qt::IgnoreAction); // the pointer shows no drop
+        QVERIFY(!drop.isAccepted());
+        QVERIFY(!closed);
+        QCOMPARE(menus.count(), 0);
+        ExpectUndisturbed(f, big);
+    }
+
+    // Once the progress window is up, changes made through the accessibility interface are
+    // refused too (the progress window's modality shuts out the rest).
+    void onlyTheProgressWindowTakesInput() {
+        WindowFixture f;
+        SampleFiles files;
+        const QString big = SparseFile(files.dir, 64 << 20);
+        f.dialogAnswer = files.abc;
+        auto clock = std::make_shared<FakeClock>();
+        f.window->setDigestClock([clock] { return (*clock)(); });
+        int calls = 0;
+        f.window->setProgressWatcher([&](DigestProgressDialog& dialog) {
+            if (++calls != 2)
+                return;
+            const auto face = [&](const char* name) {
+                return QAccessible::queryAccessibleInterface(f.widget(name));
+            };
+            face("E_FileName")->setText(QAccessible::Value, files.abc);
+            face("E_Checksum")->editableTextInterface()->replaceText(0, 32, "abc");
+            face("RB_Calc")->actionInterface()->doAction(
+                QAccessibleActionInterface::toggleAction());
+            face("CB_Upcase")
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::toggleAction());
+            face("B_OpenFile")
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+            QVERIFY(dialog.isVisible());
+        });
+        StartCheck(f, Md5(big), big);
+        QVERIFY(calls > 2);
+        QVERIFY(!f.checkBox("CB_Upcase")->isChecked());
+        ExpectUndisturbed(f, big);
     }
 
     void quickDigestShowsNoWindow() {

@@ -18,7 +18,8 @@
 
 // A shown main window with its error box and open-file dialog answered by the test.
 struct WindowFixture {
-    WindowFixture() {
+    enum class Start { Active, NeverActivated };
+    explicit WindowFixture(Start start = Start::Active) {
         error_reporter::SetSink([this](const QString& title, const QString& text) {
             errorTitles << title;
             errorTexts << text;
@@ -27,6 +28,8 @@ struct WindowFixture {
         F_Main = window.get();
         window->setFileChooser([this] { return dialogAnswer; });
         window->show();
+        if (start == Start::NeverActivated)
+            return; // the platform's activation is still queued
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("the main window did not become active");
@@ -57,6 +60,16 @@ struct WindowFixture {
         QTest::keyClicks(target, text);
     }
     void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+    // Mouse buttons as the platform delivers them, to the window: Qt's own routing then decides
+    // focus, context menus and what a disabled control does with them.
+    static void press(QWidget* target, Qt::MouseButton button, QPoint at = QPoint(5, 5)) {
+        QWidget* top = target->window();
+        QTest::mousePress(top->windowHandle(), button, {}, target->mapTo(top, at));
+    }
+    static void release(QWidget* target, Qt::MouseButton button, QPoint at = QPoint(5, 5)) {
+        QWidget* top = target->window();
+        QTest::mouseRelease(top->windowHandle(), button, {}, target->mapTo(top, at));
+    }
     // Types a checksum and a file name, then presses the action button.
     void check(const QString& checksum, const QString& fileName) const {
         type("E_Checksum", checksum);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the program was asked for on its command line: empreinte [--help] [--version] [FILE].
+struct CommandLine {
+    enum class Request { Window, Help, Version, UnknownOption };
+    Request request = Request::Window;
+    // The first FILE, as the bytes the system gave; later ones are ignored.
+    std::optional<std::string> file;
+    // The option that was not understood, for the message.
+    std::string unknownOption;
+    // "-session ID", added by a session manager that restarts the program: Qt's to read.
+    std::vector<std::string> sessionArguments;
+};
+
+// Options may come before or after FILE; "--" ends them, so that a FILE may start with "-".
+// "-" alone is a FILE. The first of --help and --version wins over everything after it.
+CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+// The answers on the terminal, each ending with a line end; the help follows the usage line.
+const char* UsageLine();
+const char* HelpText();

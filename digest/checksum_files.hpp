@@ -1,0 +1,34 @@
+#pragma once
+
+#include "digest/checksum_list.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace digest {
+
+// Bigger than any list published beside a download; a bigger file is taken as no list.
+constexpr std::size_t kMaxListBytes = 1024 * 1024;
+
+// The entries of the file when it is a checksum list, judged by its content alone. Only a
+// regular file of at most kMaxListBytes is read, and the reading stops at the first line that
+// is no list line, so an ordinary file costs a read of its first bytes.
+std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path);
+
+// A file named by a checksum list, with the checksum the list gives it.
+struct ListedFile {
+    std::u16string path;
+    std::u16string checksum;
+};
+
+// When the file is a checksum list and exactly one of its entries names a file that exists,
+// that file and its checksum. Relative names count from the list's folder.
+std::optional<ListedFile> SoleListedFile(const std::u16string& listPath);
+
+// The checksum that the file's sidecar, its own name followed by ".md5", holds for it: a
+// checksum alone, or the entries that name the file, when they all give one checksum.
+std::optional<std::u16string> SidecarChecksum(const std::u16string& path);
+
+} // namespace digest

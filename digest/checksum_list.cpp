@@ -1,0 +1,154 @@
+#include "digest/checksum_list.hpp"
+
+namespace digest {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kTagStart = "MD5 (";
+constexpr std::string_view kTagEnd = ") = ";
+constexpr std::size_t kMd5Digits = 32;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsMd5Digits(std::string_view text) {
+    if (text.size() != kMd5Digits)
+        return false;
+    for (char c : text) {
+        if (!IsHexDigit(c))
+            return false;
+    }
+    return true;
+}
+
+// The name of a line that starts with a backslash; nothing for an unknown escape.
+std::optional<std::string> Unescape(std::string_view name) {
+    std::string plain;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '\\') {
+            plain += name[i];
+            continue;
+        }
+        if (++i == name.size())
+            return std::nullopt;
+        switch (name[i]) {
+        case '\\':
+            plain += '\\';
+            break;
+        case 'n':
+            plain += '\n';
+            break;
+        case 'r':
+            plain += '\r';
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return plain;
+}
+
+// "HASH  name", "HASH *name" or "HASH name".
+std::optional<ChecksumEntry> PlainEntry(std::string_view text) {
+    if (text.size() <= kMd5Digits || !IsBlank(text[kMd5Digits]))
+        return std::nullopt;
+    std::size_t nameStart = kMd5Digits + 1;
+    // The text or binary marker, unless it is all there is of the name.
+    if (text.size() > nameStart + 1 && (text[nameStart] == ' ' || text[nameStart] == '*'))
+        ++nameStart;
+    return ChecksumEntry{std::string(text.substr(0, kMd5Digits)),
+                         std::string(text.substr(nameStart))};
+}
+
+// "MD5 (name) = HASH"; the name may itself hold ") = ", the last one ends it.
+std::optional<ChecksumEntry> TaggedEntry(std::string_view text) {
+    text.remove_prefix(kTagStart.size());
+    const std::size_t end = text.rfind(kTagEnd);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return ChecksumEntry{std::string(text.substr(end + kTagEnd.size())),
+                         std::string(text.substr(0, end))};
+}
+
+} // namespace
+
+bool ChecksumListParser::Feed(std::string_view bytes) {
+    if (failed_)
+        return false;
+    // No text holds a NUL: this ends most binary files at their first bytes.
+    if (bytes.find('\0') != std::string_view::npos) {
+        failed_ = true;
+        return false;
+    }
+    pending_.append(bytes);
+    std::size_t start = 0;
+    for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        if (!TakeLine(std::string_view(pending_).substr(start, end - start))) {
+            failed_ = true;
+            return false;
+        }
+    }
+    pending_.erase(0, start);
+    if (pending_.size() > kMaxLineBytes)
+        failed_ = true;
+    return !failed_;
+}
+
+std::optional<std::vector<ChecksumEntry>> ChecksumListParser::Finish() {
+    if (!failed_ && !pending_.empty() && !TakeLine(pending_))
+        failed_ = true;
+    pending_.clear();
+    if (failed_ || entries_.empty())
+        return std::nullopt;
+    return std::move(entries_);
+}
+
+bool ChecksumListParser::TakeLine(std::string_view line) {
+    if (atStart_ && line.starts_with(kByteOrderMark))
+        line.remove_prefix(kByteOrderMark.size());
+    atStart_ = false;
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    while (!line.empty() && IsBlank(line.front()))
+        line.remove_prefix(1);
+    if (line.empty() || line.front() == '#')
+        return true;
+
+    std::string_view bare = line;
+    while (IsBlank(bare.back()))
+        bare.remove_suffix(1);
+    if (IsMd5Digits(bare)) {
+        entries_.push_back(ChecksumEntry{std::string(bare), {}});
+        return true;
+    }
+
+    const bool escaped = line.front() == '\\';
+    if (escaped)
+        line.remove_prefix(1);
+    auto entry = line.starts_with(kTagStart) ? TaggedEntry(line) : PlainEntry(line);
+    if (!entry || !IsMd5Digits(entry->checksum) || entry->name.empty())
+        return false;
+    if (escaped) {
+        auto name = Unescape(entry->name);
+        if (!name)
+            return false;
+        entry->name = std::move(*name);
+    }
+    entries_.push_back(std::move(*entry));
+    return true;
+}
+
+std::optional<std::vector<ChecksumEntry>> ParseChecksumList(std::string_view text) {
+    ChecksumListParser parser;
+    parser.Feed(text);
+    return parser.Finish();
+}
+
+} // namespace digest

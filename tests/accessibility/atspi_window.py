@@ -1,0 +1,78 @@
+"""What the scripts that read the running empreinte window over AT-SPI share: the checks'
+report, finding the program and its controls, and waiting for a state."""
+import sys
+import time
+
+import pyatspi
+
+R = pyatspi
+failures = []
+checks = 0
+
+
+def expect(condition, what):
+    global checks
+    checks += 1
+    print(("ok      " if condition else "FAILED  ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def finish():
+    print("%d passed, %d failed" % (checks - len(failures), len(failures)))
+    sys.exit(1 if failures else 0)
+
+
+def find_application(name, seconds=20):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def by_name(root, role, name):
+    for node in walk(root):
+        if node.getRole() == role and node.name == name:
+            return node
+    return None
+
+
+def has(node, state):
+    return node is not None and node.getState().contains(state)
+
+
+def wait_for(predicate, seconds=5):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def main_window():
+    """The program's window, or the end of the script when it cannot be found."""
+    app = find_application("empreinte")
+    expect(app is not None, "the program is on the accessibility bus")
+    if app is None:
+        finish()
+    return app[0]
+
+
+def text_of(node):
+    return node.queryText().getText(0, -1)
+
+
+def verdict_sentence(file_name):
+    return "L'empreinte du fichier %s, correspond bien au CheckSum entré." % file_name

@@ -1,0 +1,54 @@
+// The real program's answers on the terminal. They come before Qt starts: the program runs here
+// with the X11 platform and no display, where starting Qt would abort.
+#include <QProcess>
+#include <QTest>
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void answersWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString usage = QStringLiteral("Usage : empreinte [--help] [--version] [FICHIER]\n");
+        const QString version = QStringLiteral("empreinte " EMPREINTE_VERSION "\n");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
+        QTest::newRow("-h after a file")
+            << QStringList{"image.iso", "-h"} << 0 << usage << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+        QTest::newRow("--version after --help")
+            << QStringList{"--version", "--help"} << 0 << version << QString();
+        QTest::newRow("unknown short option") << QStringList{"-x", "image.iso"} << 2 << QString()
+                                              << "empreinte : option inconnue -x\n" + usage;
+        QTest::newRow("unknown long option after a file")
+            << QStringList{"image.iso", "--verifier"} << 2 << QString()
+            << "empreinte : option inconnue --verifier\n" + usage;
+        QTest::newRow("one of Qt's own options")
+            << QStringList{"-platform", "offscreen"} << 2 << QString()
+            << "empreinte : option inconnue -platform\n" + usage;
+    }
+    void answersWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(EMPREINTE_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), qPrintable(stdOut));
+        QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_command_line.moc"

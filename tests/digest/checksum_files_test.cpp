@@ -1,0 +1,130 @@
+#include "digest/checksum_files.hpp"
+#include "digest/native_path.hpp"
+#include "test_support.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace digest;
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kA = "900150983cd24fb0d6963f7d28e17f72";
+const std::string kB = "d41d8cd98f00b204e9800998ecf8427e";
+
+// Bytes this process has read so far, from any file.
+std::uint64_t BytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    throw std::runtime_error("no rchar in /proc/self/io");
+}
+
+std::string Repeat(const std::string& line, std::size_t bytes) {
+    std::string text;
+    while (text.size() + line.size() <= bytes)
+        text += line;
+    return text;
+}
+
+TEST(ReadChecksumList, AnOrdinaryFileIsReadOnlyAsFarAsItsFirstBytes) {
+    TempDir dir;
+    const std::string entry = kA + "  a.iso\n";
+    struct Case {
+        const char* label;
+        fs::path file;
+        bool isList;
+        std::uint64_t mostBytesRead;
+    };
+    const Case cases[] = {
+        {"text under the bound whose first line is no entry",
+         dir.Write("notes.txt", Repeat("Bonjour\n", kMaxListBytes - 100)), false, 16 * 1024},
+        {"list under the bound with a bad line after 8 KiB",
+         dir.Write("almost.md5", Repeat(entry, 8192) + "fin\n" + Repeat(entry, 500 * 1024)), false,
+         16 * 1024},
+        {"list just under the bound", dir.Write("MD5SUMS", Repeat(entry, kMaxListBytes)), true,
+         kMaxListBytes + 16 * 1024},
+        {"list over the bound", dir.Write("big.md5", Repeat(entry, kMaxListBytes + 100)), false,
+         1024},
+    };
+    // A terabyte that would take minutes to read: only its size is looked at.
+    const fs::path sparse = dir.path() / "disque.img";
+    std::ofstream(sparse).close();
+    fs::resize_file(sparse, std::uintmax_t{1} << 40);
+
+    for (const Case& c : cases) {
+        const std::uint64_t before = BytesReadByProcess();
+        EXPECT_EQ(ReadChecksumList(U16(c.file.string())).has_value(), c.isList) << c.label;
+        EXPECT_LE(BytesReadByProcess() - before, c.mostBytesRead) << c.label;
+    }
+    const std::uint64_t before = BytesReadByProcess();
+    EXPECT_FALSE(ReadChecksumList(U16(sparse.string())));
+    EXPECT_LE(BytesReadByProcess() - before, 1024u);
+}
+
+TEST(ReadChecksumList, OnlyRegularFilesAreRead) {
+    TempDir dir;
+    const fs::path fifo = dir.path() / "a.md5";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadChecksumList(U16(fifo.string()))) << "a FIFO, with no writer: no wait";
+    const fs::path folder = dir.path() / "b.md5";
+    fs::create_directory(folder);
+    EXPECT_FALSE(ReadChecksumList(U16(folder.string()))) << "a folder";
+    EXPECT_FALSE(ReadChecksumList(U16((dir.path() / "absent.md5").string()))) << "nothing";
+    EXPECT_FALSE(ReadChecksumList(u"")) << "an empty name";
+}
+
+// The names a list gives are bytes: one that is not UTF-8 still reaches its file.
+TEST(SoleListedFile, NamesThatAreNotUtf8) {
+    TempDir dir;
+    const std::string name = "caf\xE9.iso";
+    dir.Write(name, "abc");
+    const fs::path list = dir.Write("MD5SUMS", kB + "  absent.iso\n" + kA + " *" + name + "\n");
+    const auto listed = SoleListedFile(PathText(list.string()));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(NativePath(listed->path), (dir.path() / name).string());
+    EXPECT_EQ(U8(listed->checksum), kA);
+}
+
+TEST(SidecarChecksum, WhatTheSidecarHoldsForTheFile) {
+    struct Case {
+        const char* label;
+        std::optional<std::string> sidecar; // nothing: there is no image.iso.md5
+        std::optional<std::string> checksum;
+    };
+    const Case cases[] = {
+        {"checksum alone", kA + "\n", kA},
+        {"checksum alone, CR LF", kA + "\r\n", kA},
+        {"md5sum line for the file", kA + "  image.iso\n", kA},
+        {"binary marker and ./", kA + " *./image.iso\n", kA},
+        {"BSD line", "MD5 (image.iso) = " + kA + "\n", kA},
+        {"one line of several names the file", kB + "  other.iso\n" + kA + "  image.iso\n", kA},
+        {"checksum alone and a line that agrees", kA + "\n" + kA + "  image.iso\n", kA},
+        {"the same checksum in the other case",
+         kA + "\n" + "MD5 (image.iso) = 900150983CD24FB0D6963F7D28E17F72\n", kA},
+        {"no sidecar", std::nullopt, std::nullopt},
+        {"a line for another file only", kA + "  other.iso\n", std::nullopt},
+        {"a name in a subfolder", kA + "  sub/image.iso\n", std::nullopt},
+        {"two lines that disagree", kA + "  image.iso\n" + kB + "  image.iso\n", std::nullopt},
+        {"no MD5: a 64-digit checksum", kA + kA + "\n", std::nullopt},
+        {"an empty sidecar", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path file = dir.Write("image.iso", "abc");
+        if (c.sidecar)
+            dir.Write("image.iso.md5", *c.sidecar);
+        const auto found = SidecarChecksum(U16(file.string()));
+        EXPECT_EQ(found ? std::optional(U8(*found)) : std::nullopt, c.checksum) << c.label;
+    }
+}
+
+} // namespace

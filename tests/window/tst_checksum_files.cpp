@@ -1,0 +1,188 @@
+// Checksum lists and sidecar checksums, as a file reaches the window: named on the command line
+// (TakeOutsideFile, which main calls), dropped, or chosen in the open-file dialog.
+#include "platform_drop.hpp"
+#include "window_fixture.hpp"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+const QString kAbc = SampleFiles::kAbcMd5;
+const QString kEmpty = SampleFiles::kEmptyMd5;
+const QString kOther = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
+
+// Drops the file on the control, routed as the platform routes a drop; true when taken.
+bool DropFile(QWidget* control, const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    return DropOn(control, data);
+}
+
+QByteArray Md5Of(const QString& file) {
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(in.readAll(), QCryptographicHash::Md5).toHex();
+}
+
+} // namespace
+
+class ChecksumFilesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // E_FileName and E_Checksum after a list is named on the command line in verify mode.
+    // The expected file is relative to the sample folder; "=" stands for the list itself.
+    void aListBringsItsOneExistingFile_data() {
+        QTest::addColumn<QString>("listName");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("checksum");
+        const QByteArray abc = SampleFiles::kAbcMd5, empty = SampleFiles::kEmptyMd5;
+        const QByteArray sha256 =
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+        QTest::newRow("md5sum text mode") << "MD5SUMS" << abc + "  abc.txt\n"
+                                          << ""
+                                          << "abc.txt" << kAbc;
+        QTest::newRow("binary marker, upper case") << "abc.txt.md5" << abc.toUpper() + " *abc.txt\n"
+                                                   << ""
+                                                   << "abc.txt" << kAbc.toUpper();
+        QTest::newRow("BSD format, any name") << "sommes.txt"
+                                              << "MD5 (abc.txt) = " + abc << ""
+                                              << "abc.txt" << kAbc;
+        QTest::newRow("CR LF, comments and blank lines")
+            << "liste.md5"
+            << "# sommes MD5\r\n\r\n" + abc + "  abc.txt\r\n"
+            << ""
+            << "abc.txt" << kAbc;
+        QTest::newRow("several entries, one exists")
+            << "MD5SUMS" << empty + "  absent-1.iso\n" + abc + "  abc.txt\n" + empty + "  b.iso\n"
+            << ""
+            << "abc.txt" << kAbc;
+        QTest::newRow("a name in a subfolder") << "MD5SUMS" << empty + "  ./dossier/vide.bin\n"
+                                               << ""
+                                               << "dossier/vide.bin" << kEmpty;
+        QTest::newRow("a checksum typed before stays") << "MD5SUMS" << abc + "  abc.txt\n"
+                                                       << kOther << "abc.txt" << kOther;
+        QTest::newRow("no entry exists") << "MD5SUMS" << abc + "  absent.iso\n"
+                                         << ""
+                                         << "="
+                                         << "";
+        QTest::newRow("two entries exist")
+            << "MD5SUMS" << abc + "  abc.txt\n" + empty + "  vide.bin\n"
+            << ""
+            << "="
+            << "";
+        QTest::newRow("a malformed line") << "MD5SUMS" << abc + "  abc.txt\nvoir le site\n"
+                                          << ""
+                                          << "="
+                                          << "";
+        QTest::newRow("a 64-digit checksum is no MD5") << "SHA256SUMS" << sha256 + "  abc.txt\n"
+                                                       << ""
+                                                       << "="
+                                                       << "";
+        QTest::newRow("a checksum alone names no file") << "abc.md5" << abc + "\n"
+                                                        << ""
+                                                        << "="
+                                                        << "";
+    }
+    void aListBringsItsOneExistingFile() {
+        QFETCH(QString, listName);
+        QFETCH(QByteArray, list);
+        QFETCH(QString, typed);
+        QFETCH(QString, fileName);
+        QFETCH(QString, checksum);
+        WindowFixture f;
+        SampleFiles files;
+        files.write("dossier/vide.bin", "");
+        const QString listPath = files.write(listName, list);
+        if (!typed.isEmpty())
+            f.type("E_Checksum", typed);
+        f.window->TakeOutsideFile(listPath);
+        const QString expected = fileName == "=" ? listPath : files.dir.filePath(fileName);
+        QCOMPARE(f.edit("E_FileName")->text(), expected);
+        QCOMPARE(f.edit("E_Checksum")->text(), checksum);
+        QCOMPARE(f.button("B_Check")->isEnabled(), !checksum.isEmpty());
+    }
+
+    // A terabyte that is no list is taken as it is, at once: only its first bytes are read.
+    void aHugeFileIsTakenAsItIs() {
+        WindowFixture f;
+        SampleFiles files;
+        const QString huge = files.write("disque.img", "");
+        QVERIFY(QFile::resize(huge, qint64(1) << 40));
+        QElapsedTimer timer;
+        timer.start();
+        f.window->TakeOutsideFile(huge);
+        QVERIFY2(timer.elapsed() < 5000, "the whole file was read");
+        QCOMPARE(f.edit("E_FileName")->text(), huge);
+        QVERIFY(f.edit("E_Checksum")->text().isEmpty());
+    }
+
+    // A list dropped in verify mode brings its file; in compute mode it is an ordinary file.
+    void aDroppedList() {
+        for (const bool computeMode : {false, true}) {
+            WindowFixture f;
+            SampleFiles files;
+            const QString list =
+                files.write("MD5SUMS", QByteArray(SampleFiles::kAbcMd5) + "  abc.txt\n");
+            if (computeMode)
+                f.click(f.radio("RB_Calc"));
+            QVERIFY(DropFile(f.edit("E_FileName"), list));
+            QCOMPARE(f.edit("E_FileName")->text(), computeMode ? list : files.abc);
+            QCOMPARE(f.edit("E_Checksum")->text(), computeMode ? QString() : kAbc);
+            QVERIFY(f.button("B_Check")->isEnabled());
+            f.click(f.button("B_Check"));
+            QCOMPARE(f.edit("E_FileHash")->text(), computeMode ? QString(Md5Of(list)) : kAbc);
+            if (!computeMode)
+                QVERIFY(f.widget("I_Match")->isVisible());
+        }
+    }
+
+    // The sidecar abc.txt.md5 fills an empty checksum field, whichever way the file comes.
+    void theSidecarFillsAnEmptyChecksum_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("computeMode");
+        QTest::addColumn<QString>("checksum");
+        for (const QString way : {"dialog", "drop", "command line"}) {
+            QTest::addRow("%s, empty field", qPrintable(way)) << way << "" << false << kAbc;
+            QTest::addRow("%s, blanks only", qPrintable(way)) << way << "  " << false << kAbc;
+            QTest::addRow("%s, the user's checksum", qPrintable(way))
+                << way << kOther << false << kOther;
+            QTest::addRow("%s, the user's unfinished checksum", qPrintable(way))
+                << way << "0cc1" << false << "0cc1";
+            QTest::addRow("%s, compute mode", qPrintable(way)) << way << "" << true << "";
+        }
+    }
+    void theSidecarFillsAnEmptyChecksum() {
+        QFETCH(QString, way);
+        QFETCH(QString, typed);
+        QFETCH(bool, computeMode);
+        QFETCH(QString, checksum);
+        WindowFixture f;
+        SampleFiles files;
+        files.write("abc.txt.md5", QByteArray(SampleFiles::kAbcMd5) + " *abc.txt\n");
+        if (computeMode)
+            f.click(f.radio("RB_Calc"));
+        if (!typed.isEmpty())
+            f.type("E_Checksum", typed);
+        if (way == "dialog") {
+            f.dialogAnswer = files.abc;
+            f.click(f.speedButton("B_OpenFile"));
+        } else if (way == "drop") {
+            QVERIFY(DropFile(f.edit("E_Checksum"), files.abc));
+        } else {
+            f.window->TakeOutsideFile(files.abc);
+        }
+        QCOMPARE(f.edit("E_FileName")->text(), files.abc);
+        QCOMPARE(f.edit("E_Checksum")->text(), checksum);
+        QCOMPARE(f.button("B_Check")->isEnabled(), computeMode || checksum.size() == 32);
+    }
+};
+
+QTEST_MAIN(ChecksumFilesTest)
+#include "tst_checksum_files.moc"

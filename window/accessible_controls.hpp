@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+// What the accessibility interface (a screen reader, a testing tool) may do with a window's
+// single-line fields and buttons: what Qt's own interfaces offer, except that nothing is changed
+// while the window takes no input (InputLock), and that a read-only field takes no edit, as from
+// the keyboard (Qt's own interface edits it all the same).
+namespace accessible_controls {
+
+// Serves the window's controls from now on; call it before they are created.
+void Serve(QWidget* window);
+
+} // namespace accessible_controls
