@@ -1,15 +1,14 @@
 #include "digest/file_md5.hpp"
 
 #include "digest/digest_error.hpp"
+#include "digest/md5.hpp"
 #include "digest/native_path.hpp"
 #include "digest/open_file.hpp"
+#include "digest/read_ahead.hpp"
 #include "digest/read_hook.hpp"
 
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -17,8 +16,6 @@
 namespace digest {
 
 namespace {
-
-constexpr std::size_t kReadSize = 4096;
 
 // The errno that names a file of a kind the digest does not read.
 int KindError(mode_t mode) {
@@ -51,15 +48,6 @@ OpenFile OpenForDigest(const std::u16string& path, std::uint64_t& sizeAtOpen) {
     return file;
 }
 
-using Md5Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-
-Md5Context NewMd5Context() {
-    Md5Context context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
-        throw Error(u"MD5 n'est pas disponible dans la bibliothèque cryptographique");
-    return context;
-}
-
 // The count of bytes read, 0 at the end of the file; an interrupted read is made again.
 std::size_t ReadSome(const std::u16string& path, int fd, unsigned char* buffer, std::size_t size) {
     for (;;) {
@@ -71,13 +59,13 @@ std::size_t ReadSome(const std::u16string& path, int fd, unsigned char* buffer, 
     }
 }
 
-std::u16string HexText(const unsigned char* bytes, unsigned int count) {
+std::u16string HexText(const Md5::Digest& digest) {
     static constexpr char16_t kDigits[] = u"0123456789abcdef";
     std::u16string text;
-    text.reserve(count * 2);
-    for (unsigned int i = 0; i < count; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0x0F];
+    text.reserve(digest.size() * 2);
+    for (const unsigned char byte : digest) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
     }
     return text;
 }
@@ -87,26 +75,21 @@ std::u16string HexText(const unsigned char* bytes, unsigned int count) {
 std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
     std::uint64_t sizeAtOpen = 0;
     const OpenFile file = OpenForDigest(path, sizeAtOpen);
-    const Md5Context context = NewMd5Context();
+    Md5 md5;
     if (observer)
         observer->Opened(sizeAtOpen);
 
-    std::array<unsigned char, kReadSize> buffer;
+    // The reads may run on a thread of their own; the hashing and the observer stay here.
     std::uint64_t total = 0;
-    for (;;) {
-        const std::size_t n = ReadSome(path, file.fd(), buffer.data(), buffer.size());
-        if (n == 0)
-            break;
-        EVP_DigestUpdate(context.get(), buffer.data(), n);
-        total += n;
-        if (observer && !observer->Read(total))
-            throw Cancelled();
-    }
-
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), digest.data(), &length);
-    return HexText(digest.data(), length);
+    ReadAhead([&](unsigned char* buffer,
+                  std::size_t size) { return ReadSome(path, file.fd(), buffer, size); },
+              [&](const unsigned char* bytes, std::size_t size) {
+                  md5.Update(bytes, size);
+                  total += size;
+                  if (observer && !observer->Read(total))
+                      throw Cancelled();
+              });
+    return HexText(md5.Final());
 }
 
 } // namespace digest

@@ -5,7 +5,8 @@
 
 namespace digest {
 
-// Told how the reading of one file goes; may stop it. Called on the reading thread.
+// Told how the reading of one file goes; may stop it. Called on the thread that called
+// FileMd5, whichever thread makes the reads.
 class ReadObserver {
   public:
     virtual ~ReadObserver() = default;

@@ -45,10 +45,11 @@ class DigestProgressDialog : public QDialog {
     bool cancelled_ = false;
 };
 
-// Keeps the window alive while FileMd5 reads on the window's own thread: now and then it lets
+// Keeps the window alive while FileMd5 hashes on the window's own thread: now and then it lets
 // the event loop paint (and, once the progress window is up, take its clicks), and it stops
 // the reading when the user cancels. Meanwhile the owner takes no input at all: the check reads
-// the owner's fields when the digest is done. Nothing is shared with another thread.
+// the owner's fields when the digest is done. FileMd5 calls it on the window's thread, even
+// when the reads run on another, so nothing here is shared with that thread.
 class DigestProgress : public digest::ReadObserver {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -61,7 +62,10 @@ class DigestProgress : public digest::ReadObserver {
     bool Read(std::uint64_t bytesSoFar) override;
 
     static constexpr std::chrono::milliseconds kShowAfter{500};
-    static constexpr std::chrono::milliseconds kUpdateEvery{40};
+    // An update costs the window's thread most of a millisecond, its painting code being cold
+    // after the hashing: ten a second keep that near 1 % of a digest, and the window still
+    // answers within a tenth of a second.
+    static constexpr std::chrono::milliseconds kUpdateEvery{100};
 
   private:
     void Update(std::uint64_t bytes, std::chrono::steady_clock::time_point now);

@@ -8,7 +8,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/time.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace digest;
 using namespace testing_support;
@@ -115,19 +116,20 @@ TEST(FileMd5, ShortReadsChangeNothing) {
 
 // An interruption delivered by the kernel, to a read the digest makes: the first read of the
 // digest waits on an empty pipe until SIGALRM, whose handler has no SA_RESTART, breaks it off
-// with EINTR. Special files are refused, so the pipe stands in behind the read function.
+// with EINTR. Special files are refused, so the pipe stands in behind the read function. The
+// reads may run on a thread of their own, so the alarm is sent to the thread that waits.
 int gEmptyPipe = -1;
 std::atomic<int> gAlarms{0};
 std::atomic<int> gInterrupted{0};
+std::atomic<pid_t> gWaitingThread{0};
 
 ssize_t FirstReadWaitsForTheAlarm(int fd, void* buffer, std::size_t size) {
     if (gInterrupted == 0) {
+        gWaitingThread = gettid();
         char byte;
         const ssize_t n = ::read(gEmptyPipe, &byte, 1);
         if (n < 0 && errno == EINTR) {
             ++gInterrupted;
-            const itimerval stop{};
-            setitimer(ITIMER_REAL, &stop, nullptr);
             errno = EINTR;
             return -1;
         }
@@ -148,13 +150,17 @@ TEST(FileMd5, InterruptedReadIsMadeAgain) {
     ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
     const digest::ReadFunction before = SetReadFunction(&FirstReadWaitsForTheAlarm);
     // Again every 20 ms until the read is broken off, should an alarm come before it.
-    const itimerval every{{0, 20000}, {0, 20000}};
-    setitimer(ITIMER_REAL, &every, nullptr);
+    std::thread alarms([] {
+        while (gInterrupted == 0) {
+            if (const pid_t waiting = gWaitingThread)
+                tgkill(getpid(), waiting, SIGALRM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
 
     const Outcome outcome = Digest(U16(file.string()));
 
-    const itimerval stop{};
-    setitimer(ITIMER_REAL, &stop, nullptr);
+    alarms.join();
     SetReadFunction(before);
     sigaction(SIGALRM, &previous, nullptr);
     close(fds[0]);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <grp.h>
 #include <poll.h>
+#include <random>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -35,6 +36,14 @@ std::filesystem::path TempDir::Write(const std::string& name, const std::string&
     std::ofstream out(file, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (auto& b : bytes)
+        b = static_cast<char>(random());
+    return bytes;
 }
 
 std::u16string U16(const std::string& utf8) {

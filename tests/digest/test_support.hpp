@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace testing_support {
 
@@ -23,7 +24,23 @@ class TempDir {
 };
 
 std::u16string U16(const std::string& utf8);
+// Bytes that look random, the same for the same seed.
+std::string RandomBytes(std::size_t size, unsigned seed = 1321);
 std::string U8(const std::u16string& utf16);
+
+// The test suite of RFC 1321: messages and their digests.
+inline const std::pair<std::string, std::string> kRfc1321Suite[] = {
+    {"", "d41d8cd98f00b204e9800998ecf8427e"},
+    {"a", "0cc175b9c0f1b6a831c399e269772661"},
+    {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+    {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+     "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"1234567890123456789012345678901234567890123456789012345678901234567890123456789"
+     "0",
+     "57edf4a22be3c955ac49da2e2107b67a"},
+};
 
 // The digest as the system's md5sum computes it: an independent oracle.
 std::string Md5sumOf(const std::filesystem::path& file);

@@ -149,7 +149,8 @@ class ProgressTest : public QObject {
     void inputBeforeTheProgressWindowIsRefused() {
         WindowFixture f;
         SampleFiles files;
-        const QString big = SparseFile(files.dir, 4 << 20); // read before the window would show
+        // Read before the window would show, with three turns of the event loop.
+        const QString big = SparseFile(files.dir, 8 << 20);
         QGuiApplication::clipboard()->setText("presse");
         QWindow* window = f.window->windowHandle();
         const QPoint onFileName = f.edit("E_FileName")->mapTo(f.window.get(), QPoint(10, 5));
@@ -161,8 +162,12 @@ class ProgressTest : public QObject {
         bool closed = true;
         FakeClock clock;
         int looks = 0;
+        // The clock is looked at on the open and every 64 reads, 10 ms on each time: the first
+        // turn comes with the look kUpdateEvery / 10 ms + 1, and the input between two turns.
+        const int kBetweenTurns =
+            int(DigestProgress::kUpdateEvery / std::chrono::milliseconds(10)) + 3;
         f.window->setDigestClock([&] {
-            if (++looks == 6) { // between two turns of the event loop
+            if (++looks == kBetweenTurns) {
                 drag = QWindowSystemInterface::handleDrag(window, &dropped, onFileName,
                                                           Qt::CopyAction, Qt::LeftButton, {});
                 drop = QWindowSystemInterface::handleDrop(window, &dropped, onFileName,
@@ -181,7 +186,7 @@ class ProgressTest : public QObject {
         QSignalSpy menus(f.get<QMenu>("PM_Edition"), &QMenu::aboutToShow);
         StartCheck(f, Md5(big), big);
         QCoreApplication::processEvents(); // what is still queued, if anything
-        QVERIFY(looks > 6);
+        QVERIFY(looks > kBetweenTurns);
         QCOMPARE(windows, 0);
         QVERIFY(!drag.isAccepted());
         QCOMPARE(drag.acceptedAction(), Qt::IgnoreAction); // the pointer shows no drop

@@ -1,0 +1,103 @@
+// window-check PATH [ROUNDS]: the check as the user runs it. Builds the real main window
+// offscreen, puts a checksum and the path in its fields, and times each click of "Vérifier" until
+// the digest is in its field and painted. Each round also times the digest core alone on the same
+// file, without an observer, so that the difference is what the window's updates and painting
+// cost; the processor time of the window's thread tells the same without the noise of other
+// programs. Prints one line a round, "window SECONDS alone SECONDS updates COUNT window-cpu
+// SECONDS alone-cpu SECONDS", then the digest.
+#include "digest/file_md5.hpp"
+#include "digest/utf.hpp"
+#include "window/FMain.hpp"
+#include "window/error_reporter.hpp"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The offscreen platform warns about what it cannot do for a window; only real trouble is shown.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of the calling thread.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fputs("usage: window-check PATH [ROUNDS]\n", stderr);
+        return 2;
+    }
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;
+    qInstallMessageHandler(QuietMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    bool failed = false;
+    error_reporter::SetSink([&](const QString&, const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        failed = true;
+    });
+
+    TF_Main window;
+    F_Main = &window;
+    int updates = 0;
+    window.setProgressWatcher([&](DigestProgressDialog&) { ++updates; });
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    window.findChild<QLineEdit*>(QStringLiteral("E_Checksum"))
+        ->setText(QStringLiteral("00000000000000000000000000000000"));
+    window.findChild<QLineEdit*>(QStringLiteral("E_FileName"))->setText(path);
+    auto* check = window.findChild<QPushButton*>(QStringLiteral("B_Check"));
+    auto* shown = window.findChild<QLineEdit*>(QStringLiteral("E_FileHash"));
+    if (!check->isEnabled()) {
+        std::fprintf(stderr, "window-check: %s cannot be checked\n", argv[1]);
+        return 1;
+    }
+    QCoreApplication::processEvents();
+
+    for (int round = 0; round < rounds && !failed; ++round) {
+        updates = 0;
+        shown->clear();
+        QCoreApplication::processEvents();
+        const auto start = Clock::now();
+        const double startCpu = ThreadSeconds();
+        check->click();
+        QCoreApplication::processEvents(); // the digest painted, the progress window gone
+        const double windowSeconds = SecondsSince(start);
+        const double windowCpu = ThreadSeconds() - startCpu;
+        if (shown->text().isEmpty())
+            failed = true;
+
+        const auto alone = Clock::now();
+        const double aloneStartCpu = ThreadSeconds();
+        digest::FileMd5(digest::Utf8ToUtf16(argv[1]));
+        const double aloneSeconds = SecondsSince(alone);
+        const double aloneCpu = ThreadSeconds() - aloneStartCpu;
+        std::printf("window %.4f alone %.4f updates %d window-cpu %.4f alone-cpu %.4f\n",
+                    windowSeconds, aloneSeconds, updates, windowCpu, aloneCpu);
+    }
+    std::printf("digest %s\n", qPrintable(shown->text()));
+    F_Main = nullptr;
+    return failed ? 1 : 0;
+}

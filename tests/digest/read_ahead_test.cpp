@@ -1,0 +1,212 @@
+// The reads made ahead on a thread of their own: order, bounds, and every way of stopping.
+#include "digest/read_ahead.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace digest;
+
+namespace {
+
+constexpr std::size_t kNever = SIZE_MAX;
+
+// Now and then a short read, as a file that is still being written gives.
+std::size_t SizeOf(std::size_t piece) {
+    return piece % 5 == 3 ? 1 + piece * 37 % kReadSize : kReadSize;
+}
+unsigned char ByteOf(std::size_t piece, std::size_t at) {
+    return static_cast<unsigned char>(piece * 131 + at);
+}
+
+// A stream of `pieces` reads that give bytes, then the end; the read `failAt` throws.
+struct Stream {
+    explicit Stream(std::size_t pieces, std::size_t failAt = kNever)
+        : pieces(pieces), failAt(failAt) {}
+
+    std::size_t operator()(unsigned char* buffer, std::size_t size) {
+        const std::size_t piece = started++;
+        EXPECT_EQ(size, kReadSize);
+        (std::this_thread::get_id() == caller ? onCaller : elsewhere) = true;
+        if (during)
+            during(piece);
+        if (piece == failAt) {
+            ++finished;
+            throw std::runtime_error("read " + std::to_string(piece) + " failed");
+        }
+        const std::size_t n = piece < pieces ? SizeOf(piece) : 0;
+        for (std::size_t i = 0; i < n; ++i)
+            buffer[i] = ByteOf(piece, i);
+        ++finished;
+        return n;
+    }
+    ReadPiece Read() {
+        return [this](unsigned char* buffer, std::size_t size) { return (*this)(buffer, size); };
+    }
+
+    const std::size_t pieces, failAt;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::function<void(std::size_t piece)> during; // runs inside a read
+    std::atomic<std::size_t> started{0}, finished{0};
+    std::atomic<bool> onCaller{false}, elsewhere{false};
+};
+
+struct Stop {};
+
+// Checks each piece it takes against the stream; throws Stop on the piece `stopAt`.
+struct Taker {
+    explicit Taker(Stream& stream, std::size_t stopAt = kNever) : stream(stream), stopAt(stopAt) {}
+
+    void operator()(const unsigned char* bytes, std::size_t size) {
+        EXPECT_EQ(std::this_thread::get_id(), stream.caller);
+        ASSERT_EQ(size, SizeOf(taken)) << "piece " << taken;
+        for (std::size_t i = 0; i < size; ++i)
+            ASSERT_EQ(bytes[i], ByteOf(taken, i)) << "piece " << taken << ", byte " << i;
+        // The read of piece taken + kRingSlots would overwrite this one.
+        EXPECT_LE(stream.started.load(), taken + kRingSlots) << "the reads overran the ring";
+        if (taken == stopAt) {
+            if (before)
+                before();
+            throw Stop{};
+        }
+        ++taken;
+    }
+    TakePiece Take() {
+        return [this](const unsigned char* bytes, std::size_t size) { (*this)(bytes, size); };
+    }
+
+    Stream& stream;
+    const std::size_t stopAt;
+    std::function<void()> before; // runs before the stop
+    std::size_t taken = 0;
+};
+
+unsigned UsableCores() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+TEST(ReadAhead, EveryPieceInOrderWithinTheRing) {
+    for (const std::size_t pieces : {0, 1, 15, 16, 511, 512, 513, 5000}) {
+        Stream stream(pieces);
+        Taker taker(stream);
+        ReadAhead(stream.Read(), taker.Take());
+        EXPECT_EQ(taker.taken, pieces);
+        EXPECT_EQ(stream.started, pieces + 1) << "no read after the end";
+        if (UsableCores() > 1) {
+            EXPECT_TRUE(stream.elsewhere && !stream.onCaller) << "the reads have a thread";
+        }
+    }
+}
+
+TEST(ReadAhead, OneCoreReadsOnTheCallersThread) {
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    Stream stream(2000);
+    Taker taker(stream);
+    ReadAhead(stream.Read(), taker.Take());
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(taker.taken, 2000u);
+    EXPECT_TRUE(stream.onCaller && !stream.elsewhere);
+}
+
+// No thread may start for a user at its limit of processes; root is not held to it, so the
+// child drops to "nobody" first.
+TEST(ReadAhead, AThreadThatCannotStartLeavesTheReadsHere) {
+    if (UsableCores() < 2)
+        GTEST_SKIP() << "one core: no thread is tried";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(10);
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0)
+            _exit(11);
+        Stream stream(1000);
+        Taker taker(stream);
+        try {
+            ReadAhead(stream.Read(), taker.Take());
+        } catch (...) {
+            _exit(12);
+        }
+        _exit(taker.taken == 1000 && stream.onCaller && !stream.elsewhere ? 0 : 13);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ReadAhead, AFailedReadStopsBothAfterThePiecesBeforeIt) {
+    for (const std::size_t failAt : {0, 1, 300, 512, 513, 2000}) {
+        Stream stream(5000, failAt);
+        Taker taker(stream);
+        try {
+            ReadAhead(stream.Read(), taker.Take());
+            ADD_FAILURE() << "no error from the read " << failAt;
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), ("read " + std::to_string(failAt) + " failed").c_str());
+        }
+        EXPECT_EQ(taker.taken, failAt) << "every piece before the failure, and no other";
+        EXPECT_EQ(stream.started, failAt + 1) << "no read after the failure";
+    }
+}
+
+TEST(ReadAhead, AnErrorOfTheTakerStopsTheReads) {
+    struct Case {
+        std::size_t stopAt;
+        bool fullRing; // stop once the reading thread has filled the ring and sleeps
+    };
+    for (const Case c : {Case{0, false}, Case{0, true}, Case{1, false}, Case{511, true},
+                         Case{512, false}, Case{1000, true}, Case{4999, false}}) {
+        Stream stream(5000);
+        Taker taker(stream, c.stopAt);
+        if (c.fullRing && UsableCores() > 1)
+            taker.before = [&] {
+                // With more than half the ring ahead, the reading thread is asleep or soon will be.
+                while (stream.started <= taker.taken + kRingSlots / 2)
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            };
+        EXPECT_THROW(ReadAhead(stream.Read(), taker.Take()), Stop);
+        EXPECT_EQ(taker.taken, c.stopAt);
+        EXPECT_EQ(stream.finished, stream.started) << "a read still runs after the return";
+    }
+}
+
+// A read still running when the caller stops: the reading thread is waited for.
+TEST(ReadAhead, AReadInFlightEndsBeforeTheReturn) {
+    if (UsableCores() < 2)
+        GTEST_SKIP() << "one core: there is no reading thread";
+    Stream stream(100);
+    std::promise<void> stopping;
+    std::shared_future<void> stopped = stopping.get_future().share();
+    stream.during = [&](std::size_t piece) {
+        if (piece == 40) {
+            stopped.wait();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    };
+    Taker taker(stream, 5);
+    taker.before = [&] {
+        while (stream.started < 41)
+            std::this_thread::yield();
+        stopping.set_value();
+    };
+    EXPECT_THROW(ReadAhead(stream.Read(), taker.Take()), Stop);
+    EXPECT_EQ(stream.started, 41u) << "no read after the stop";
+    EXPECT_EQ(stream.finished, 41u);
+}
+
+} // namespace
