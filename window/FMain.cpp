@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -434,7 +433,7 @@ void TF_Main::TakeOutsideFile(const QString& path) {
 // A checksum found beside the file goes into an empty field only: the user's own stays.
 void TF_Main::OfferChecksum(const QString& checksum) {
     if (GetChecksumText().isEmpty())
-        E_Checksum->setText(checksum);
+        SetFieldText(E_Checksum, checksum);
 }
 
 namespace {
