@@ -14,19 +14,10 @@
 
 namespace digest {
 
-namespace {
-
-// Where an entry's name leads: a relative name from the list's folder, as md5sum -c run there
-// would read it.
 std::u16string EntryPath(const std::u16string& listPath, const std::string& name) {
-    const std::u16string text = PathText(name);
-    if (text.front() == u'/')
-        return AbsolutePathText(text);
     const std::u16string list = AbsolutePathText(listPath);
-    return AbsolutePathText(list.substr(0, list.rfind(u'/') + 1) + text);
+    return PathInFolder(list.substr(0, list.rfind(u'/')), PathText(name));
 }
-
-} // namespace
 
 std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path) {
     const auto native = NativePath(path);
@@ -60,7 +51,7 @@ std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string&
 
 std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
     const auto entries = ReadChecksumList(listPath);
-    if (!entries)
+    if (!entries || entries->size() > kMaxLookedUpEntries)
         return std::nullopt;
     std::optional<ListedFile> found;
     for (const ChecksumEntry& entry : *entries) {

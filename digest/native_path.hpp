@@ -16,8 +16,13 @@ std::optional<std::string> NativePath(const std::u16string& path);
 // and each other byte b becomes U+DC00 + b, so that NativePath gives the same bytes back.
 std::u16string PathText(std::string_view nativeBytes);
 
-// The path made absolute against the current directory, with "." and ".." folded as text:
-// links are not resolved, exactly as the system would complete the name.
+// The path made absolute: a relative one gets the current folder put before it, and nothing
+// else changes. "." and ".." stay, since "link/.." is the link target's parent for the system:
+// folding them as text would name another file than the one that is opened.
 std::u16string AbsolutePathText(const std::u16string& path);
+
+// The relative name put after the folder, as the system reads it from there; an absolute name
+// stays as it is. Only a leading "./" is dropped, which names the folder itself.
+std::u16string PathInFolder(const std::u16string& folder, const std::u16string& name);
 
 } // namespace digest

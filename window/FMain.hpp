@@ -40,7 +40,8 @@ class TF_Main : public QWidget, private Ui::TF_Main {
 
     // A file named from outside the window, on the command line or by a drop: chosen as the
     // open-file dialog chooses one, except that in verify mode a checksum list that names
-    // exactly one existing file brings that file, and its checksum when none is typed.
+    // exactly one existing file brings that file, and its checksum unless the user's own is
+    // in the field.
     void TakeOutsideFile(const QString& path);
 
     // Answers the open-file dialog instead of showing it: a chosen path, or nothing for cancel.
@@ -86,6 +87,7 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     void ClearResults();
     std::optional<QString> ExecuteOpenDialog();
     void TakeChosenFile(const QString& path);
+    void ChooseFile(const QString& path);
     void OfferChecksum(const QString& checksum);
     bool HandleFileDrag(QEvent* event);
 
@@ -99,6 +101,9 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     QAction* PA_SelectAll = nullptr;
     // The last file chosen in the open-file dialog, offered again at its next opening.
     QString lastChosenFile_;
+    // The checksum a list or sidecar last put in E_Checksum, while the field still holds it:
+    // the field alone cannot tell it from one the user typed, which is never replaced.
+    QString fileChecksum_;
     FileChooser fileChooser_;
     DigestProgress::Clock digestClock_;
     DigestProgress::Watcher progressWatcher_;

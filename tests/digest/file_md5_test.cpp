@@ -79,14 +79,18 @@ TEST(FileMd5, FailedOpensNameTheAbsolutePathAndTheSystemText) {
               Expected(dir.path() / "folder", "Is a directory"));
 }
 
-TEST(FileMd5, RelativePathIsCompletedAgainstTheCurrentFolderAsText) {
+// The message names the path that was opened: ".." is not folded, since the folded name can be
+// another file, here one that exists.
+TEST(FileMd5, RelativePathIsCompletedWithTheCurrentFolderOnly) {
     TempDir dir;
     fs::create_directory(dir.path() / "sub");
+    dir.Write("missing.bin", "");
     const auto previous = fs::current_path();
     fs::current_path(dir.path() / "sub");
     const std::string message = MessageOf(u"./x/../../missing.bin");
     fs::current_path(previous);
-    EXPECT_EQ(message, Expected(dir.path() / "missing.bin", "No such file or directory"));
+    EXPECT_EQ(message,
+              Expected(dir.path() / "sub/x/../../missing.bin", "No such file or directory"));
 }
 
 TEST(FileMd5, NulInsidePathIsAnInvalidNameNeverAShorterOne) {
