@@ -4,6 +4,14 @@
 
 using namespace digest;
 
+namespace digest {
+// Failures show the entries as text.
+void PrintTo(const ChecksumEntry& entry, std::ostream* out) {
+    *out << '{' << entry.checksum << ", \"" << entry.name.substr(0, 40)
+         << (entry.name.size() > 40 ? "…" : "") << "\"}";
+}
+} // namespace digest
+
 namespace {
 
 const std::string kA = "900150983cd24fb0d6963f7d28e17f72";
@@ -74,7 +82,10 @@ TEST(ChecksumList, PiecesCutAnywhereGiveTheSameEntries) {
             ChecksumListParser parser;
             parser.Feed(std::string_view(c.text).substr(0, cut));
             parser.Feed(std::string_view(c.text).substr(cut));
-            EXPECT_EQ(parser.Finish(), c.entries) << c.label << ", cut at " << cut;
+            if (parser.Finish() != c.entries) {
+                ADD_FAILURE() << c.label << ", cut at " << cut; // the first cut that differs
+                break;
+            }
         }
         ChecksumListParser reads;
         for (std::size_t at = 0; at < c.text.size(); at += 4096)
