@@ -200,6 +200,7 @@ class ChecksumFilesTest : public QObject {
         QTest::addColumn<QString>("way");
         QTest::newRow("command line") << "command line";
         QTest::newRow("a list line") << "list";
+        QTest::newRow("a drop") << "drop";
     }
     void aNameThroughALinkedFolderIsTheFileTheSystemOpens() {
         QFETCH(QString, way);
@@ -214,6 +215,9 @@ class ChecksumFilesTest : public QObject {
         if (way == "list") {
             const QString list = files.write("MD5SUMS", oracle.toLatin1() + "  lien/../x.bin\n");
             QVERIFY(DropFile(f.edit("E_FileName"), list));
+        } else if (way == "drop") {
+            f.type("E_Checksum", oracle);
+            QVERIFY(DropFile(f.edit("E_FileName"), files.dir.path() + "/lien/../x.bin"));
         } else {
             // As main names the file given on the command line.
             f.type("E_Checksum", oracle);
