@@ -62,6 +62,17 @@ TEST(NativePath, TextsThatNameNoPossibleFile) {
         EXPECT_FALSE(NativePath(text).has_value()) << label;
 }
 
+// Found by fuzzing: escaped bytes side by side can spell valid UTF-8. No name's text holds them
+// so, since PathText decodes such bytes; given anyway, they reach the file of the decoded name.
+TEST(NativePath, EscapedBytesThatSpellUtf8NameTheDecodedFile) {
+    const std::u16string escaped = u"\xdcdc\xdcb9-\xdcc3\xdca9";
+    const auto bytes = NativePath(escaped);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(Hex(*bytes), Hex("\xdc\xb9-\xc3\xa9"));
+    EXPECT_EQ(PathText(*bytes), u"\u0739-\u00e9");
+    EXPECT_EQ(NativePath(PathText(*bytes)), bytes);
+}
+
 // Names as old archives and USB sticks carry them: Latin-1 bytes, and bytes no text has.
 TEST(NativePath, FilesWhoseNamesAreNotUtf8AreFoundAndDigested) {
     TempDir dir;

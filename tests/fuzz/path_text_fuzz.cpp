@@ -4,6 +4,7 @@
 #include "digest/utf.hpp"
 #include "fuzz_check.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -20,8 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string units(size / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i)
         units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-    if (const auto native = digest::NativePath(units))
-        FUZZ_CHECK(digest::PathText(*native) == units);
+    // A text that holds no escaped byte (U+DC80-U+DCFF) comes back whole. Escaped bytes that
+    // together are valid UTF-8 come back decoded, to the same bytes: both texts name one file.
+    if (const auto native = digest::NativePath(units)) {
+        const bool escapes = std::any_of(units.begin(), units.end(),
+                                         [](char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; });
+        if (!escapes)
+            FUZZ_CHECK(digest::PathText(*native) == units);
+        FUZZ_CHECK(digest::NativePath(digest::PathText(*native)) == native);
+    }
 
     // Nothing but the folder comes before a relative name; an absolute one is left alone.
     const std::u16string folder = u"/d/lnk";
