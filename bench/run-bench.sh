@@ -2,7 +2,8 @@
 # Throughput on a cached 1 GiB file of random bytes: file-md5 (the digest core), the window's
 # check (window-check: the real main window offscreen, from the click to the digest), md5sum
 # and openssl dgst -md5, in alternating rounds; our MD5 block function against OpenSSL's in
-# memory; the peak memory of file-md5 and of the window on 1 GiB and 4 GiB files. Prints
+# memory; the peak memory of file-md5 and of the window on 1 GiB and 4 GiB files; then a whole
+# checksum list against md5sum -c (bench/list-bench.sh). Prints
 # medians, ratios and the targets they are held to.
 # Usage: bench/run-bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
@@ -87,3 +88,6 @@ printf 'peak memory, window   %7d KiB (1 GiB) %7d KiB (4 GiB)\n' "$w1" "$w4"
 growth=$((p4 - p1 > w4 - w1 ? p4 - p1 : w4 - w1))
 printf 'growth 1 -> 4 GiB     %7d KiB (target: flat, under 1 MiB: %s)\n' "$growth" \
     "$(verdict "$growth" '<' 1024)"
+
+# A whole checksum list against md5sum -c.
+"$(dirname "$0")/list-bench.sh" "$build" "$rounds"
