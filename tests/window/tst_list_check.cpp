@@ -50,12 +50,14 @@ int DescriptorCount() {
 // The digest's reads, watched from inside: which files are being read at each moment, a file
 // whose reads fail from an offset on, and a gate that holds every read once a file reaches an
 // offset, until the test opens it. One at a time.
+struct ReadRule {
+    std::string file; // the name without its folder; empty: none
+    off_t from = 0;
+};
+
 class WatchedReads {
   public:
-    struct Rule {
-        std::string file; // the name without its folder; empty: none
-        off_t from = 0;
-    };
+    using Rule = ReadRule;
     WatchedReads(Rule failing, Rule gate, bool waitForCompany) {
         std::lock_guard lock(mutex_);
         failing_ = std::move(failing);
@@ -116,8 +118,11 @@ class WatchedReads {
                 peak_ = std::max(peak_, int(active_.size()));
                 companyMet_ = companyMet_ || active_.size() >= 2;
                 changed_.notify_all();
-                if (waitForCompany_)
-                    changed_.wait_for(lock, std::chrono::seconds(10), [] { return companyMet_; });
+                // Given up after a while: files read one after the other wait once, and the
+                // check ends to show it.
+                if (waitForCompany_ && !changed_.wait_for(lock, std::chrono::seconds(5),
+                                                          [] { return companyMet_; }))
+                    companyMet_ = true;
             }
             if (Applies(gate_, file, at))
                 gateHit_ = true;
@@ -297,7 +302,8 @@ class ListCheckTest : public QObject {
                      .arg(QString::fromStdU16String(digest::SystemErrorText(EIO)),
                           QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
                           QString::fromStdU16String(digest::SystemErrorText(ENOTSUP))));
-        f.snapshot("list-check");
+        if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
+            window->grab().save(QDir(folder).filePath("list-check.png"));
 
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
