@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    error_reporter::SetSink(
-        [](const QString&, const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
+    error_reporter::SetSink([](const QString&, const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
 
     TF_Main window;
     F_Main = &window;
@@ -41,8 +42,8 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
 
     const auto start = std::chrono::steady_clock::now();
-    window.TakeOutsideFile(QString::fromStdU16String(
-        digest::AbsolutePathText(digest::PathText(argv[1]))));
+    window.TakeOutsideFile(
+        QString::fromStdU16String(digest::AbsolutePathText(digest::PathText(argv[1]))));
     QPointer<ListCheckWindow> check = window.findChild<ListCheckWindow*>();
     if (!check) {
         std::fprintf(stderr, "list-check: %s names fewer than two existing files\n", argv[1]);

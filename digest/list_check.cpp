@@ -4,6 +4,7 @@
 #include "digest/file_md5.hpp"
 #include "digest/native_path.hpp"
 #include "digest/text_rules.hpp"
+#include "digest/utf.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,11 +45,10 @@ bool IsMissing(int errorNumber) {
 
 } // namespace
 
-ListCheck::ListCheck(std::vector<ListEntry> entries, unsigned cores,
-                     std::function<void()> changed)
+ListCheck::ListCheck(std::vector<ListEntry> entries, unsigned cores, std::function<void()> changed)
     : entries_(std::move(entries)), sizes_(entries_.size(), 0), changed_(std::move(changed)),
-      workerCount_(cores >= 2 && entries_.size() >= 2 ? 2 : 1),
-      states_(entries_.size()), running_(workerCount_) {
+      workerCount_(cores >= 2 && entries_.size() >= 2 ? 2 : 1), states_(entries_.size()),
+      running_(workerCount_) {
     workers_ = std::make_unique<Worker[]>(workerCount_);
     try {
         for (std::size_t i = 0; i < workerCount_; ++i)
@@ -162,19 +162,28 @@ void ListCheck::CheckEntry(std::size_t index, Worker& worker) {
     } catch (const Error& error) {
         state.outcome = EntryOutcome::Unreadable;
         state.reason = error.message();
+    } catch (const std::exception& error) { // out of memory, or a thread that cannot start
+        state.outcome = EntryOutcome::Unreadable;
+        state.reason = Utf8ToUtf16(error.what());
     }
-    bytesOfFilesDone_.fetch_add(sizes_[index]);
+    // Counted as done only once it is no longer counted as read: the share never overshoots.
     worker.entry.store(kNone);
+    bytesOfFilesDone_.fetch_add(sizes_[index]);
     SetState(index, std::move(state));
 }
 
+// The window is told when news arrive after it took the last ones: a long list that ends
+// quickly, all its entries missing, costs it one wake-up, not one an entry.
 void ListCheck::SetState(std::size_t index, EntryState state) {
+    bool first = false;
     {
         std::lock_guard lock(mutex_);
         states_[index] = std::move(state);
+        first = changes_.empty();
         changes_.push_back(index);
     }
-    changed_();
+    if (first)
+        changed_();
 }
 
 void ListCheck::WorkerEnded() {

@@ -40,7 +40,8 @@ struct EntryState {
 class ListCheck {
   public:
     // cores: the usable cores (UsableCores() unless a test says otherwise). changed: called
-    // from the check's threads, quickly, each time TakeChanges has news or the check has ended.
+    // from the check's threads, quickly, when news arrive after the last TakeChanges, and when
+    // a thread ends.
     ListCheck(std::vector<ListEntry> entries, unsigned cores, std::function<void()> changed);
     ~ListCheck();
     ListCheck(const ListCheck&) = delete;
@@ -49,7 +50,8 @@ class ListCheck {
     // Stops the files being read at their next read; those not finished end Cancelled. Returns
     // at once: the threads end on their own, ended() then holds.
     void Cancel();
-    // Every entry has its outcome and every thread has ended (they are joined by then).
+    // Every entry has its outcome and every thread has done its work: the destructor's join
+    // then returns at once.
     bool ended() const;
 
     // The entries whose state changed since the last call, with their new state, in order.

@@ -3,7 +3,6 @@
 #include "window/middle_elided_label.hpp"
 
 #include <QAccessible>
-#include <algorithm>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -17,6 +16,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -106,8 +106,11 @@ ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries, unsigne
     close_ = new QPushButton(QStringLiteral("Fermer"), this);
     close_->setObjectName(QStringLiteral("B_Close"));
     close_->hide();
-    for (QPushButton* button : {cancel_, copyReport_, close_})
+    for (QPushButton* button : {cancel_, copyReport_, close_}) {
         button->setAutoDefault(false);
+        // At the right, as wide as their text, whichever of them shows.
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     connect(cancel_, &QPushButton::clicked, this, &ListCheckWindow::Cancel);
     connect(copyReport_, &QPushButton::clicked, this, &ListCheckWindow::CopyReport);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
@@ -201,7 +204,9 @@ void ListCheckWindow::ShowReading() {
     if (check_)
         for (const std::size_t index : check_->Reading())
             names << Q(entries_[index].name);
-    const QString text = names.join(QStringLiteral(" · "));
+    const QString text = names.isEmpty()
+                             ? QString()
+                             : QStringLiteral("Lecture : ") + names.join(QStringLiteral(" · "));
     if (text != reading_->fullText())
         reading_->setFullText(text);
 }

@@ -3,8 +3,7 @@
 #include <QEvent>
 #include <QTextDocument>
 
-MiddleElidedLabel::MiddleElidedLabel(const QString& text, QWidget* parent)
-    : QLabel(parent) {
+MiddleElidedLabel::MiddleElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
     setFullText(text);

@@ -1,12 +1,12 @@
 // A checksum list that names several existing files, checked whole in its own window: the rows
 // and their results, the summary and the report, two files at once, one core, and a cancel at
 // any moment that leaves no thread and no open file behind.
-#include "platform_drop.hpp"
-#include "window_fixture.hpp"
-
 #include "digest/digest_error.hpp"
 #include "digest/read_hook.hpp"
+#include "platform_drop.hpp"
 #include "window/list_check_window.hpp"
+#include "window/middle_elided_label.hpp"
+#include "window_fixture.hpp"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -120,8 +120,8 @@ class WatchedReads {
                 changed_.notify_all();
                 // Given up after a while: files read one after the other wait once, and the
                 // check ends to show it.
-                if (waitForCompany_ && !changed_.wait_for(lock, std::chrono::seconds(5),
-                                                          [] { return companyMet_; }))
+                if (waitForCompany_ &&
+                    !changed_.wait_for(lock, std::chrono::seconds(5), [] { return companyMet_; }))
                     companyMet_ = true;
             }
             if (Applies(gate_, file, at))
@@ -237,11 +237,10 @@ class ListCheckTest : public QObject {
         QDir(files.dir.path()).mkdir("sous");
         files.write("sous/trois.bin", "abc");
         QVERIFY(mkfifo(QFile::encodeName(files.dir.filePath("tube")).constData(), 0600) == 0);
-        const QByteArray list = Md5(one) + "  un.bin\n" + Md5(one) + "  deux.bin\n" +
-                                Md5(one) + "  absent.bin\n" + Md5(one) + "  illisible.bin\n" +
-                                Md5(one) + "  dossier\n" + Md5(one) + "  tube\n" +
-                                QByteArray(SampleFiles::kAbcMd5).toUpper() +
-                                " *./sous/trois.bin\n";
+        const QByteArray list = Md5(one) + "  un.bin\n" + Md5(one) + "  deux.bin\n" + Md5(one) +
+                                "  absent.bin\n" + Md5(one) + "  illisible.bin\n" + Md5(one) +
+                                "  dossier\n" + Md5(one) + "  tube\n" +
+                                QByteArray(SampleFiles::kAbcMd5).toUpper() + " *./sous/trois.bin\n";
         const QString listPath = files.write("MD5SUMS", list);
         WatchedReads reads({"illisible.bin", 256 * 1024}, {}, false);
 
@@ -258,9 +257,9 @@ class ListCheckTest : public QObject {
         auto* summary = Control<QLabel>(window, "L_Summary");
         QTRY_VERIFY_WITH_TIMEOUT(summary->isVisible(), 30000);
         QCOMPARE(summary->text(), Summary(2, 1, 1, 3));
-        QCOMPARE(Column(window, 0), QStringList({"un.bin", "deux.bin", "absent.bin",
-                                                 "illisible.bin", "dossier", "tube",
-                                                 "./sous/trois.bin"}));
+        QCOMPARE(Column(window, 0),
+                 QStringList({"un.bin", "deux.bin", "absent.bin", "illisible.bin", "dossier",
+                              "tube", "./sous/trois.bin"}));
         const QString unreadable = QStringLiteral("Illisible : ");
         const QStringList results = {
             "Correspond",
@@ -392,6 +391,14 @@ class ListCheckTest : public QObject {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY(WatchedReads::gateHit());
+        // The file being read is named, its row says so, the bar has not reached its end.
+        const int gated = gateFile.mid(1, 1).toInt() - 1;
+        auto* reading = Control<MiddleElidedLabel>(window, "L_Reading");
+        QTRY_VERIFY2(reading->fullText().contains(gateFile), qPrintable(reading->fullText()));
+        QCOMPARE(Column(window, 1)[gated], QStringLiteral("En cours"));
+        QVERIFY(Control<QProgressBar>(window, "PB_List")->value() < 1000);
+        if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
+            window->grab().save(QDir(folder).filePath("list-check-running.png"));
 
         f.type("E_Checksum", "0");
         QVERIFY(f.edit("E_Checksum")->text().isEmpty());
@@ -413,14 +420,13 @@ class ListCheckTest : public QObject {
         if (how == "escape" || how == "annuler") {
             QTRY_VERIFY(!window->checking());
             const QStringList results = Column(window, 1);
-            const int gated = gateFile.mid(1, 1).toInt() - 1;
             QCOMPARE(results[gated], QStringLiteral("Annulé"));
             for (const QString& result : results)
                 QVERIFY2(result == "Correspond" || result == "Annulé", qPrintable(result));
             QCOMPARE(Control<QLabel>(window, "L_Summary")->text(),
                      Summary(int(results.count("Correspond")), 0, 0, 0));
-            QVERIFY(window->ReportText().contains(
-                QStringLiteral("p%1.bin : annulé\n").arg(gated + 1)));
+            QVERIFY(
+                window->ReportText().contains(QStringLiteral("p%1.bin : annulé\n").arg(gated + 1)));
             f.type("E_Checksum", "0");
             QCOMPARE(f.edit("E_Checksum")->text(), QStringLiteral("0"));
             QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
