@@ -179,6 +179,8 @@ QString ListCheckWindow::ReportText() const {
 void ListCheckWindow::TakeNews() {
     if (!check_)
         return;
+    // Asked first: once it has ended, every change is among those taken next.
+    const bool ended = check_->ended();
     for (auto& [index, state] : check_->TakeChanges()) {
         QTableWidgetItem* result = table_->item(int(index), 1);
         result->setText(ResultText(state));
@@ -187,7 +189,7 @@ void ListCheckWindow::TakeNews() {
             result->setToolTip(Qt::convertFromPlainText(result->text(), Qt::WhiteSpaceNoWrap));
         states_[index] = std::move(state);
     }
-    if (check_->ended())
+    if (ended)
         Finish();
 }
 

@@ -66,7 +66,8 @@ class WatchedReads {
         gateHit_ = gateOpen_ = companyMet_ = false;
         active_.clear();
         peak_ = 0;
-        peakThreads_ = 0;
+        readers_.clear();
+        readsAfterGate_ = 0;
         previous_ = digest::SetReadFunction(&Read);
     }
     ~WatchedReads() {
@@ -90,10 +91,15 @@ class WatchedReads {
         std::lock_guard lock(mutex_);
         return peak_;
     }
-    // The most threads the process had while a read was made.
-    static int peakThreads() {
+    // Reads made once the gate was open: those held there, and any after.
+    static int readsAfterGate() {
         std::lock_guard lock(mutex_);
-        return peakThreads_;
+        return readsAfterGate_;
+    }
+    // How many threads made reads.
+    static int readingThreads() {
+        std::lock_guard lock(mutex_);
+        return int(readers_.size());
     }
 
   private:
@@ -110,10 +116,9 @@ class WatchedReads {
     static ssize_t Read(int fd, void* buffer, std::size_t size) {
         const std::string file = FileName(fd);
         const off_t at = lseek(fd, 0, SEEK_CUR);
-        const int threads = ThreadCount();
         {
             std::unique_lock lock(mutex_);
-            peakThreads_ = std::max(peakThreads_, threads);
+            readers_.insert(gettid());
             if (active_.insert(fd).second) {
                 peak_ = std::max(peak_, int(active_.size()));
                 companyMet_ = companyMet_ || active_.size() >= 2;
@@ -126,8 +131,10 @@ class WatchedReads {
             }
             if (Applies(gate_, file, at))
                 gateHit_ = true;
-            if (gateHit_)
+            if (gateHit_) {
                 changed_.wait(lock, [] { return gateOpen_; });
+                ++readsAfterGate_;
+            }
             if (Applies(failing_, file, at)) {
                 active_.erase(fd);
                 errno = EIO;
@@ -147,7 +154,8 @@ class WatchedReads {
     static inline Rule failing_, gate_;
     static inline bool waitForCompany_, companyMet_, gateHit_, gateOpen_;
     static inline std::set<int> active_;
-    static inline int peak_, peakThreads_;
+    static inline std::set<pid_t> readers_;
+    static inline int peak_, readsAfterGate_;
     digest::ReadFunction previous_;
 };
 
@@ -351,7 +359,6 @@ class ListCheckTest : public QObject {
         WindowFixture f;
         MatchingList files(4);
         f.window->setListCheckCores(cores);
-        const int threadsBefore = ThreadCount();
         WatchedReads reads({}, {}, cores >= 2);
         f.window->TakeOutsideFile(files.path);
         QPointer<ListCheckWindow> window = ListWindow(f);
@@ -359,8 +366,9 @@ class ListCheckTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
         QCOMPARE(Control<QLabel>(window, "L_Summary")->text(), Summary(4, 0, 0, 0));
         QCOMPARE(WatchedReads::peak(), filesAtOnce);
-        // One thread a file read at once: none reads ahead for another.
-        QCOMPARE(WatchedReads::peakThreads(), threadsBefore + filesAtOnce);
+        // The reads of the four files were made by the threads that hash them: none was started
+        // to read ahead for one file.
+        QCOMPARE(WatchedReads::readingThreads(), filesAtOnce);
     }
 
     // Cancelled at several moments, by Escape, "Annuler", the window's close box or the main
@@ -433,8 +441,13 @@ class ListCheckTest : public QObject {
         }
         QTRY_VERIFY(!window);
         QCOMPARE(f.window->isVisible(), how != "close program");
-        QTRY_COMPARE(ThreadCount(), threadsBefore);
-        QTRY_COMPARE(DescriptorCount(), descriptorsBefore);
+        // The reads held at the gate, one a thread, were the last: nothing was read after.
+        QVERIFY2(WatchedReads::readsAfterGate() <= 2,
+                 qPrintable(QString::number(WatchedReads::readsAfterGate())));
+        // At most as many as before: Qt may end a thread of its own meanwhile.
+        QTRY_VERIFY2(ThreadCount() <= threadsBefore, qPrintable(QString::number(ThreadCount())));
+        QTRY_VERIFY2(DescriptorCount() <= descriptorsBefore,
+                     qPrintable(QString::number(DescriptorCount())));
     }
 };
 
