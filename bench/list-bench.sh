@@ -21,18 +21,8 @@ cat "$work"/part-*.bin >/dev/null # warm the page cache
 "$check" "$work/MD5SUMS" | grep -qx 'Correspondent : 4 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0' ||
     { echo "list-check disagrees with md5sum" >&2; exit 1; }
 
-wall() { # seconds that one run of a command takes
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-}
-median() { sort -g "$1" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-ratio() { echo "$1 / $2" | bc -l; }
-verdict() { # value, comparison, target
-    if [ "$(echo "$1 $2 $3" | bc -l)" = 1 ]; then echo "met"; else echo "MISSED"; fi
-}
+# shellcheck source=bench/measures.sh
+source "$(dirname "$0")/measures.sh"
 
 md5sum_c() { (cd "$work" && md5sum -c --quiet MD5SUMS); }
 for _ in $(seq "$rounds"); do
@@ -60,7 +50,6 @@ sparse_list() { # folder, count, MiB a file
     done
     rm "$1/zero.bin"
 }
-peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 sparse_list "$work/small" 4 "$mib"
 sparse_list "$work/many" 16 "$mib"
 sparse_list "$work/large" 4 $((4 * mib))

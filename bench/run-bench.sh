@@ -28,18 +28,8 @@ expected=$(md5sum "$file" | cut -c1-32)
 "$window" "$file" 1 | grep -qx "digest $expected" ||
     { echo "the window's digest disagrees with md5sum" >&2; exit 1; }
 
-wall() { # seconds that one run of a command takes
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-}
-median() { sort -g "$1" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-ratio() { echo "$1 / $2" | bc -l; }
-verdict() { # value, comparison, target
-    if [ "$(echo "$1 $2 $3" | bc -l)" = 1 ]; then echo "met"; else echo "MISSED"; fi
-}
+# shellcheck source=bench/measures.sh
+source "$(dirname "$0")/measures.sh"
 
 # The commands take turns in every round, so a busy moment of the machine falls on all of them.
 for _ in $(seq "$rounds"); do
@@ -78,7 +68,6 @@ printf "                     %+7.1f %% in the window thread's processor time (ta
 printf 'observed / plain     %7.3f (file-md5 --observe)\n' "$(ratio "$t_ours" "$t_observed")"
 "$speed" 512 "$rounds"
 
-peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 p1=$(peak "$tool" "$file")
 p4=$(peak "$tool" "$work/4g.bin")
 w1=$(peak "$window" "$file")

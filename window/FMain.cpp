@@ -436,6 +436,7 @@ void TF_Main::TakeOutsideFile(const QString& path) {
                 std::move(*entries), listCheckCores_ ? listCheckCores_ : digest::UsableCores(),
                 this);
             check->show();
+            check->activateWindow(); // where the input goes while it checks
             return;
         }
         if (const auto listed = digest::SoleListedFile(U16(path))) {
