@@ -65,6 +65,8 @@ ListCheck::ListCheck(std::vector<ListEntry> entries, unsigned cores, std::functi
             }
         }
     }
+    if (threads_.empty())
+        changed_(); // the end, told as the threads would have told it
 }
 
 ListCheck::~ListCheck() {
