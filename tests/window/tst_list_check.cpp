@@ -403,7 +403,7 @@ class ListCheckTest : public QObject {
         const int gated = gateFile.mid(1, 1).toInt() - 1;
         auto* reading = Control<MiddleElidedLabel>(window, "L_Reading");
         QTRY_VERIFY2(reading->fullText().contains(gateFile), qPrintable(reading->fullText()));
-        QCOMPARE(Column(window, 1)[gated], QStringLiteral("En cours"));
+        QTRY_COMPARE(Column(window, 1)[gated], QStringLiteral("En cours"));
         QVERIFY(Control<QProgressBar>(window, "PB_List")->value() < 1000);
         if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
             window->grab().save(QDir(folder).filePath("list-check-running.png"));
