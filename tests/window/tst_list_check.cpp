@@ -3,6 +3,7 @@
 // any moment that leaves no thread and no open file behind.
 #include "digest/digest_error.hpp"
 #include "digest/read_hook.hpp"
+#include "ink.hpp"
 #include "platform_drop.hpp"
 #include "window/list_check_window.hpp"
 #include "window/middle_elided_label.hpp"
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QUrl>
 #include <algorithm>
@@ -221,6 +223,16 @@ bool SamePicture(const QIcon& icon, const QString& resource) {
                picture.convertToFormat(QImage::Format_ARGB32);
 }
 
+// The colour that stands out most at the start of a result cell as drawn, where a picture
+// goes: the picture's, or the text's when there is none.
+QColor DrawnColour(QTableWidget* table, int row) {
+    const QImage drawn = table->viewport()->grab().toImage();
+    const QRect cell = table->visualItemRect(table->item(row, 1));
+    const int picture = table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, table);
+    const QRect start(cell.topLeft(), QSize(picture + 4, cell.height()));
+    return ink::Colour(drawn.copy(start), table->palette().color(QPalette::Base));
+}
+
 bool DropFile(QWidget* control, const QString& file) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
@@ -283,6 +295,12 @@ class ListCheckTest : public QObject {
         QVERIFY(SamePicture(table->item(1, 1)->icon(), ":/no_match.png"));
         for (int row = 2; row < 6; ++row)
             QVERIFY(table->item(row, 1)->icon().isNull());
+        // Drawn: a green tick, a red cross, plain text elsewhere.
+        const QColor tick = DrawnColour(table, 0), cross = DrawnColour(table, 1),
+                     text = DrawnColour(table, 2);
+        QVERIFY2(tick.green() > tick.red() + 80, qPrintable(tick.name()));
+        QVERIFY2(cross.red() > cross.green() + 80, qPrintable(cross.name()));
+        QVERIFY2(std::abs(text.red() - text.green()) < 40, qPrintable(text.name()));
         QCOMPARE(Control<QProgressBar>(window, "PB_List")->value(), 1000);
         QVERIFY(!Control<QPushButton>(window, "B_Cancel")->isVisible());
 
