@@ -256,11 +256,13 @@ class ListCheckTest : public QObject {
         files.write("illisible.bin", Pattern(3, kFileSize));
         QDir(files.dir.path()).mkdir("sous");
         files.write("sous/trois.bin", "abc");
+        files.write("deux\nlignes.bin", "abc");
         QVERIFY(mkfifo(QFile::encodeName(files.dir.filePath("tube")).constData(), 0600) == 0);
-        const QByteArray list = Md5(one) + "  un.bin\n" + Md5(one) + "  deux.bin\n" + Md5(one) +
-                                "  absent.bin\n" + Md5(one) + "  illisible.bin\n" + Md5(one) +
-                                "  dossier\n" + Md5(one) + "  tube\n" +
-                                QByteArray(SampleFiles::kAbcMd5).toUpper() + " *./sous/trois.bin\n";
+        const QByteArray list =
+            Md5(one) + "  un.bin\n" + Md5(one) + "  deux.bin\n" + Md5(one) + "  absent.bin\n" +
+            Md5(one) + "  illisible.bin\n" + Md5(one) + "  dossier\n" + Md5(one) + "  tube\n" +
+            QByteArray(SampleFiles::kAbcMd5).toUpper() + " *./sous/trois.bin\n" + "\\" +
+            SampleFiles::kAbcMd5 + "  deux\\nlignes.bin\n";
         const QString listPath = files.write("MD5SUMS", list);
         WatchedReads reads({"illisible.bin", 256 * 1024}, {}, false);
 
@@ -276,10 +278,10 @@ class ListCheckTest : public QObject {
 
         auto* summary = Control<QLabel>(window, "L_Summary");
         QTRY_VERIFY_WITH_TIMEOUT(summary->isVisible(), 30000);
-        QCOMPARE(summary->text(), Summary(2, 1, 1, 3));
+        QCOMPARE(summary->text(), Summary(3, 1, 1, 3));
         QCOMPARE(Column(window, 0),
                  QStringList({"un.bin", "deux.bin", "absent.bin", "illisible.bin", "dossier",
-                              "tube", "./sous/trois.bin"}));
+                              "tube", "./sous/trois.bin", "deux\\nlignes.bin"}));
         const QString unreadable = QStringLiteral("Illisible : ");
         const QStringList results = {
             "Correspond",
@@ -288,6 +290,7 @@ class ListCheckTest : public QObject {
             unreadable + QString::fromStdU16String(digest::SystemErrorText(EIO)),
             unreadable + QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
             unreadable + QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
+            "Correspond",
             "Correspond"};
         QCOMPARE(Column(window, 1), results);
         auto* table = Control<QTableWidget>(window, "LV_Entries");
@@ -323,7 +326,8 @@ class ListCheckTest : public QObject {
                                 "illisible.bin : illisible (%1)\n"
                                 "dossier : illisible (%2)\n"
                                 "tube : illisible (%3)\n"
-                                "./sous/trois.bin : correspond\n")
+                                "./sous/trois.bin : correspond\n"
+                                "deux\\nlignes.bin : correspond\n")
                      .arg(QString::fromStdU16String(digest::SystemErrorText(EIO)),
                           QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
                           QString::fromStdU16String(digest::SystemErrorText(ENOTSUP))));
