@@ -445,6 +445,12 @@ class ListCheckTest : public QObject {
         else
             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
                 f.window->windowHandle());
+        if (how == "close window") {
+            // Gone at once, while its reads are still held; the main window takes input again.
+            QTRY_VERIFY(!window->isVisible());
+            f.type("E_Checksum", "0");
+            QCOMPARE(f.edit("E_Checksum")->text(), QStringLiteral("0"));
+        }
         WatchedReads::OpenGate();
 
         if (how == "escape" || how == "annuler") {
