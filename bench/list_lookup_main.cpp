@@ -1,6 +1,7 @@
-// list-lookup [ROUNDS]: the time a hostile checksum list of at most 1 MiB costs the caller of
-// SoleListedFile (the window's thread), for lists made to cost as much as possible: many short
-// names of absent files, and long names whose every folder step the system walks.
+// list-lookup [ROUNDS]: the time a hostile checksum list of at most 1 MiB costs the main
+// window's thread when it is dropped or named on the command line (the same calls as
+// TF_Main::TakeOutsideFile makes before it chooses), for lists made to cost as much as possible:
+// many short names of absent files, and long names whose every folder step the system walks.
 #include "digest/checksum_files.hpp"
 #include "digest/native_path.hpp"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,7 +38,10 @@ double MedianMilliseconds(const std::u16string& list, int rounds) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const auto found = digest::SoleListedFile(list);
+        const auto entries = digest::ListEntries(list);
+        const bool wholeList = entries && (entries->size() > digest::kMaxLookedUpEntries ||
+                                           digest::ExistingEntryCount(*entries, 2) >= 2);
+        const auto found = wholeList ? std::nullopt : digest::SoleListedFile(list);
         const std::chrono::duration<double, std::milli> spent =
             std::chrono::steady_clock::now() - start;
         if (found)

@@ -12,6 +12,9 @@ printf 'abc' >"$work/caf"$'\xe9'".txt"
 printf '900150983cd24fb0d6963f7d28e17f72 *caf\351.txt\n' >"$work/caf"$'\xe9'".txt.md5"
 printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\nd41d8cd98f00b204e9800998ecf8427e  absent.iso\n' \
     >"$work/MD5SUMS"
+printf '' >"$work/vide.bin"
+printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\n900150983cd24fb0d6963f7d28e17f72  vide.bin\n' \
+    >"$work/deux.md5"
 # A name through a link to a folder: "lien/.." is the link target's parent for the system, where
 # md5sum reads x.bin, not the folder that holds lien; the sidecar is found there too.
 mkdir -p "$work/reel/sous"
@@ -64,6 +67,8 @@ dbus-run-session -- bash -c '
         status=1
     # A relative list name, then a second file that is ignored.
     run MD5SUMS autre.bin :: read_started.py "$work/abc.txt" $abc yes || status=1
+    # A list that names two files: checked in a window of its own.
+    run deux.md5 :: read_list.py || status=1
     # A missing file named after "--", which ends the options.
     run -- -absent.iso :: read_started.py "$work/-absent.iso" "" no || status=1
     # The file the system opens for a name through a linked folder, with its own sidecar.
