@@ -46,6 +46,9 @@ std::u16string PathInFolder(const std::u16string& folder, const std::u16string& 
 }
 
 std::u16string AbsolutePathText(const std::u16string& path) {
+    // No system call for a name that is absolute already: list entries come here by thousands.
+    if (!path.empty() && path.front() == u'/')
+        return path;
     return PathInFolder(CurrentDirectory(), path);
 }
 
