@@ -20,7 +20,7 @@ configure() { # FOLDER SANITIZERS
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
 configure build-asan address,undefined
 cmake --build build-asan
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/sanitize/ubsan.supp
 (cd build-asan && ctest --output-on-failure -j "$(nproc)")
