@@ -15,6 +15,7 @@
 #include "window/local_file_url.hpp"
 #include "window/readable_colour.hpp"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -108,18 +109,21 @@ void TF_Main::SetAccessibleNames() {
     Label3->setBuddy(E_FileHash);
 }
 
-// The title stands on the banner; the maker's notice is in the button shadow colour, as dark
-// or as light as it takes to be read on the window's colour under any theme.
+// The title stands on the banner. The maker's notice is in the button shadow colour; under a
+// dark theme that colour can be nearly the window's own, and there it is moved towards the
+// text just enough to be read (3:1). A light theme keeps it as it is.
 void TF_Main::SetTextColours() {
     QPalette title = L_Title->palette();
     title.setColor(QPalette::WindowText, Qt::white);
     L_Title->setPalette(title);
-    const QPalette window = QGuiApplication::palette(this);
+    const QPalette window = QApplication::palette(this);
     QPalette notice = window;
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        notice.setColor(group, QPalette::WindowText,
-                        ReadableOn(window.color(group, QPalette::Dark),
-                                   window.color(group, QPalette::Window)));
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor ground = window.color(group, QPalette::Window);
+        const QColor shadow = window.color(group, QPalette::Dark);
+        const bool dark = ground.lightness() < window.color(group, QPalette::WindowText).lightness();
+        notice.setColor(group, QPalette::WindowText, dark ? ReadableOn(shadow, ground) : shadow);
+    }
     L_copy->setPalette(notice);
 }
 

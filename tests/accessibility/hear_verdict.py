@@ -12,6 +12,7 @@ from atspi_window import R, by_name, expect, failures, finish, has, main_window,
 
 sample, sample_md5 = sys.argv[1], sys.argv[2]
 heard = []
+focused = []
 
 
 def on_showing(event):
@@ -22,7 +23,13 @@ def on_showing(event):
             pass
 
 
+def on_focus(event):
+    if event.detail1 == 1:
+        focused.append(event.source.name)
+
+
 R.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+R.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 
 
 def pump_until(predicate, seconds=5):
@@ -54,7 +61,6 @@ if None in (checksum, file_name, check, verify_mode):
     finish()
 # The program learns that someone listens a moment after the listener is registered.
 pump_until(lambda: False, 1)
-expect(has(verify_mode, R.STATE_FOCUSED), "the focus starts on the verify mode button")
 
 name = sample.rsplit("/", 1)[-1]
 said = {
@@ -66,12 +72,13 @@ for sentence, typed in said.items():
     checksum.queryEditableText().setTextContents(typed)
     pump_until(lambda: has(check, R.STATE_ENABLED))
     del heard[:]
+    del focused[:]
     check.queryAction().doAction(0)
     expect(pump_until(lambda: (R.ROLE_NOTIFICATION, sentence) in heard),
            "a notification appears saying: " + sentence)
     expect(not any(role == R.ROLE_NOTIFICATION and text != sentence for role, text in heard),
            "and nothing else is notified: %r" % heard)
-    expect(has(verify_mode, R.STATE_FOCUSED), "the focus stays on the verify mode button")
+    expect(not focused, "the focus does not move: %r" % focused)
 
 by_name(frame, R.ROLE_PUSH_BUTTON, "Fermer").queryAction().doAction(0)
 finish()

@@ -19,14 +19,15 @@ for package in fonts-liberation2 qt6-translations-l10n libqt6widgets6; do
     grep -q "$package" <<<"$depends" || { echo "does not depend on $package: $depends"; status=1; }
 done
 grep -qw 'qt6-wayland' <<<"$(field Recommends)" || { echo "does not recommend qt6-wayland"; status=1; }
+contents=$(dpkg-deb -c "$deb")
 for file in ./usr/share/man/man1/empreinte.1.gz ./usr/share/doc/empreinte/changelog.gz \
     ./usr/lib/mime/packages/empreinte ./usr/share/kio/servicemenus/empreinte-verifier.desktop \
     ./usr/share/nemo/actions/empreinte.nemo_action; do
-    dpkg-deb -c "$deb" | grep -q " $file\$" || { echo "not in the package: $file"; status=1; }
+    grep -q " $file\$" <<<"$contents" || { echo "not in the package: $file"; status=1; }
 done
 
 # Lintian warns of a missing hardening flag; those warnings are errors here.
-lintian --no-tag-display-limit --display-info "$deb" >"$work/lintian.txt" 2>&1 || true
+lintian --tag-display-limit 0 --display-info "$deb" >"$work/lintian.txt" 2>&1 || true
 cat "$work/lintian.txt"
 if grep -q '^E: ' "$work/lintian.txt"; then
     echo "lintian reports errors"; status=1

@@ -139,7 +139,7 @@ class DesktopTest : public QObject {
             ++asked;
             return files.abc;
         });
-        f.click(f.radio("RB_Calc"));
+        f.type("E_Checksum", SampleFiles::kAbcMd5);
         QWidget* focused = f.widget(focus.toLatin1().constData());
         focused->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), focused);
@@ -154,9 +154,9 @@ class DesktopTest : public QObject {
         press(f.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("avant"));
 
-        f.click(f.button("B_Check"));
+        f.button("B_Check")->click();
         QVERIFY(f.speedButton("B_Copy")->isEnabled());
-        focused->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focused);
         press(f.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString(SampleFiles::kAbcMd5));
         QCOMPARE(QApplication::focusWidget(), focused); // the keys move no focus
@@ -174,43 +174,36 @@ class DesktopTest : public QObject {
                      QAccessible::Graphic);
     }
 
-    // Each verdict appears as a notification, which screen readers speak when it shows, and
-    // the focus stays where it was.
+    // Each verdict appears as a notification, which screen readers speak when it shows (the
+    // events themselves are heard over AT-SPI by accessibility/hear_verdict.py); nothing of it
+    // is drawn and the focus stays where it was.
     void theVerdictIsAnnounced() {
         SampleFiles files;
         WindowFixture f;
-        static QList<std::pair<QAccessible::Event, QString>> heard;
-        heard.clear();
-        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-            QAccessibleInterface* face = event->accessibleInterface();
-            if (face && face->role() == QAccessible::Notification)
-                heard.append({event->type(), face->text(QAccessible::Name)});
-        });
-        QAccessible::setActive(true);
         f.type("E_Checksum", SampleFiles::kAbcMd5);
         f.type("E_FileName", files.abc);
         QWidget* focused = QApplication::focusWidget();
-        const QString match = "L'empreinte du fichier abc.txt, correspond bien au CheckSum entré.";
-        const QString noMatch =
-            "L'empreinte du fichier abc.txt, ne correspond pas au CheckSum entré !";
-        f.click(f.button("B_Check"));
-        f.edit("E_Checksum")->setText(QString(32, u'0'));
-        f.click(f.button("B_Check"));
-        f.edit("E_Checksum")->setText(SampleFiles::kAbcMd5);
-        f.click(f.button("B_Check"));
-        QAccessible::installUpdateHandler(nullptr);
-        QAccessible::setActive(false);
-        QList<QString> shown;
-        for (const auto& [type, text] : heard) {
-            if (type == QAccessible::ObjectShow)
-                shown << text;
+        const std::pair<QString, QString> checks[] = {
+            {SampleFiles::kAbcMd5,
+             "L'empreinte du fichier abc.txt, correspond bien au CheckSum entré."},
+            {QString(32, u'0'),
+             "L'empreinte du fichier abc.txt, ne correspond pas au CheckSum entré !"}};
+        for (const auto& [checksum, sentence] : checks) {
+            f.edit("E_Checksum")->setText(checksum);
+            f.button("B_Check")->click();
+            QList<QWidget*> notices;
+            for (QWidget* child : f.window->findChildren<QWidget*>()) {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
+                if (face && face->role() == QAccessible::Notification)
+                    notices << child;
+            }
+            QCOMPARE(notices.size(), 1);
+            QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(notices[0]);
+            QCOMPARE(notice->text(QAccessible::Name), sentence);
+            QVERIFY(!notice->state().invisible);
+            QVERIFY(notices[0]->size().isEmpty());
+            QCOMPARE(QApplication::focusWidget(), focused);
         }
-        QCOMPARE(shown, QList<QString>({match, noMatch, match}));
-        QCOMPARE(QApplication::focusWidget(), focused);
-        // Nothing of it is drawn.
-        QWidget* announcer = f.window->findChild<QWidget*>("announcer");
-        QVERIFY(announcer);
-        QVERIFY(announcer->size().isEmpty());
     }
 };
 

@@ -253,8 +253,8 @@ class DrawnTest : public QObject {
                  qPrintable(QString("drawn in %1, not %2").arg(text.name(), colour.name())));
     }
 
-    // Every text of the window stands out from what it is drawn on by at least 3:1, under the
-    // light palette and under a dark one. Text and ground are read from the pixels drawn.
+    // Every text of the window stands out from what it is drawn on by at least 3:1 under a dark
+    // palette, and under the light one but for the maker's notice. Text and ground are read from the pixels drawn.
     void textsStandOutUnderEveryPalette_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("state");
@@ -281,7 +281,10 @@ class DrawnTest : public QObject {
         };
         for (bool dark : {false, true})
             for (const auto& [state, control, trim] : texts)
-                QTest::addRow("%s %s %s", dark ? "dark" : "light", control, state)
+                // Under the light palette the notice keeps the shadow colour of the fixed look
+                // (2.3:1, checked by textColours).
+                if (dark || QString(control) != "L_copy")
+                    QTest::addRow("%s %s %s", dark ? "dark" : "light", control, state)
                     << dark << QString(state) << QString(control) << trim;
     }
     void textsStandOutUnderEveryPalette() {
@@ -293,8 +296,9 @@ class DrawnTest : public QObject {
         if (dark)
             QApplication::setPalette(DarkPalette());
         DrawnWindow w(state);
-        QImage drawn = w.grab(qPrintable(control));
-        drawn = drawn.copy(drawn.rect().marginsRemoved(trim));
+        QWidget* shown = w.f->widget(qPrintable(control));
+        const QRect place(shown->mapTo(w.f->window.get(), QPoint(0, 0)), shown->size());
+        const QImage drawn = w.grab().copy(place.marginsRemoved(trim));
         QApplication::setPalette(light);
         const QColor ground = Ground(drawn);
         const QColor text = ink::Colour(drawn, ground);

@@ -41,7 +41,7 @@ class StoresNothingTest : public QObject {
                     offered = dialog->selectedFiles().value(0);
                     if (accept) {
                         dialog->selectFile(files.abc);
-                        dialog->accept();
+                        static_cast<QDialog*>(dialog)->accept(); // as "Ouvrir" does
                     } else {
                         dialog->reject();
                     }
@@ -52,7 +52,9 @@ class StoresNothingTest : public QObject {
             QCOMPARE(offered, files.abc); // remembered within the run
         }
         QCoreApplication::processEvents();
-        const QStringList written = Contents(userFolders->path());
+        QStringList written;
+        for (const char* name : {"home", "config", "data", "state"})
+            written << Contents(QDir(userFolders->path()).filePath(name));
         QVERIFY2(written.isEmpty(), qPrintable(written.join(", ")));
     }
 };

@@ -49,7 +49,11 @@ class WindowStateTest : public QObject {
         QCOMPARE(f.window->size(), size);
         QVERIFY(f.window->isVisible());
 
-        f.check(QString::fromLatin1(SampleFiles::kAbcMd5), files.abc);
+        // The texts are set, not typed: a headless compositor has no keyboard, and Qt's
+        // Wayland input method fails on a key without one.
+        f.edit("E_Checksum")->setText(SampleFiles::kAbcMd5);
+        f.edit("E_FileName")->setText(files.abc);
+        f.click(f.button("B_Check"));
         QCOMPARE(f.label("L_Result")->text(),
                  QString("L'empreinte du fichier abc.txt, correspond bien au CheckSum entré."));
         QVERIFY(f.errorTexts.isEmpty());
