@@ -72,7 +72,7 @@ std::u16string HexText(const Md5::Digest& digest) {
 
 } // namespace
 
-std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
+std::u16string FileMd5(const std::u16string& path, ReadObserver* observer, ReadThread reads) {
     std::uint64_t sizeAtOpen = 0;
     const OpenFile file = OpenForDigest(path, sizeAtOpen);
     Md5 md5;
@@ -81,14 +81,19 @@ std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
 
     // The reads may run on a thread of their own; the hashing and the observer stay here.
     std::uint64_t total = 0;
-    ReadAhead([&](unsigned char* buffer,
-                  std::size_t size) { return ReadSome(path, file.fd(), buffer, size); },
-              [&](const unsigned char* bytes, std::size_t size) {
-                  md5.Update(bytes, size);
-                  total += size;
-                  if (observer && !observer->Read(total))
-                      throw Cancelled();
-              });
+    const ReadPiece read = [&](unsigned char* buffer, std::size_t size) {
+        return ReadSome(path, file.fd(), buffer, size);
+    };
+    const TakePiece take = [&](const unsigned char* bytes, std::size_t size) {
+        md5.Update(bytes, size);
+        total += size;
+        if (observer && !observer->Read(total))
+            throw Cancelled();
+    };
+    if (reads == ReadThread::Caller)
+        ReadOnCaller(read, take);
+    else
+        ReadAhead(read, take);
     return HexText(md5.Final());
 }
 

@@ -16,11 +16,18 @@ class ReadObserver {
     virtual bool Read(std::uint64_t bytesSoFar) = 0;
 };
 
+// Where the reads of a digest are made.
+enum class ReadThread {
+    AheadWhenCoresAllow, // on a thread of their own when a second core is usable
+    Caller,              // on the calling thread, when the other cores have work already
+};
+
 // The MD5 digest (RFC 1321) of all bytes of the file, as 32 lowercase hexadecimal digits.
 // The path is used unchanged. Raises FileOpenError when the file cannot be opened or is no
 // regular file or block device (those alone come to an end without waiting), FileReadError
 // when a read fails after the open (a read that would wait included), and Cancelled when the
 // observer stops the reading. The file is closed on every way out.
-std::u16string FileMd5(const std::u16string& path, ReadObserver* observer = nullptr);
+std::u16string FileMd5(const std::u16string& path, ReadObserver* observer = nullptr,
+                       ReadThread reads = ReadThread::AheadWhenCoresAllow);
 
 } // namespace digest

@@ -14,9 +14,6 @@
 
 namespace digest {
 
-namespace {
-
-// The cores this thread may run on (the process can be held to fewer than the machine has).
 unsigned UsableCores() {
 #ifdef __linux__
     cpu_set_t set;
@@ -26,7 +23,7 @@ unsigned UsableCores() {
     return std::thread::hardware_concurrency();
 }
 
-void ReadHere(const ReadPiece& read, const TakePiece& take) {
+void ReadOnCaller(const ReadPiece& read, const TakePiece& take) {
     unsigned char buffer[kReadSize];
     for (;;) {
         const std::size_t n = read(buffer, kReadSize);
@@ -35,6 +32,8 @@ void ReadHere(const ReadPiece& read, const TakePiece& take) {
         take(buffer, n);
     }
 }
+
+namespace {
 
 // The reading thread, when the ring is full, is woken once half of it is free: waking a core
 // costs more than many reads, so it is done seldom. The caller's thread waits only when the
@@ -172,13 +171,13 @@ class ReadingThread {
 
 void ReadAhead(const ReadPiece& read, const TakePiece& take) {
     if (UsableCores() < 2)
-        return ReadHere(read, take);
+        return ReadOnCaller(read, take);
     Ring ring;
     std::unique_ptr<ReadingThread> reading;
     try {
         reading = std::make_unique<ReadingThread>(ring, read);
     } catch (const std::system_error&) {
-        return ReadHere(read, take); // nothing has been read yet
+        return ReadOnCaller(read, take); // nothing has been read yet
     }
     ring.Drain(take);
 }

@@ -23,4 +23,10 @@ using TakePiece = std::function<void(const unsigned char* bytes, std::size_t siz
 // thread has ended; the pieces read before a failed read are all taken first.
 void ReadAhead(const ReadPiece& read, const TakePiece& take);
 
+// The same reads and takes, all on the caller's thread.
+void ReadOnCaller(const ReadPiece& read, const TakePiece& take);
+
+// The cores this thread may run on (the process can be held to fewer than the machine has).
+unsigned UsableCores();
+
 } // namespace digest
