@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -74,19 +75,24 @@ std::u16string HexText(const Md5::Digest& digest) {
 
 std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
     std::uint64_t sizeAtOpen = 0;
-    const OpenFile file = OpenForDigest(path, sizeAtOpen);
+    // Shared with the reads: a read left running after a stop keeps its file until it returns.
+    const auto file = std::make_shared<const OpenFile>(OpenForDigest(path, sizeAtOpen));
     Md5 md5;
     if (observer)
         observer->Opened(sizeAtOpen);
 
     // The reads may run on a thread of their own; the hashing and the observer stay here.
     std::uint64_t total = 0;
-    ReadAhead([&](unsigned char* buffer,
-                  std::size_t size) { return ReadSome(path, file.fd(), buffer, size); },
+    ReadAhead([file, path](unsigned char* buffer,
+                           std::size_t size) { return ReadSome(path, file->fd(), buffer, size); },
               [&](const unsigned char* bytes, std::size_t size) {
                   md5.Update(bytes, size);
                   total += size;
                   if (observer && !observer->Read(total))
+                      throw Cancelled();
+              },
+              [&] {
+                  if (observer && !observer->Waiting(total))
                       throw Cancelled();
               });
     return HexText(md5.Final());

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdexcept>
@@ -185,8 +186,8 @@ TEST(ReadAhead, AnErrorOfTheTakerStopsTheReads) {
     }
 }
 
-// A read still running when the caller stops: the reading thread is waited for.
-TEST(ReadAhead, AReadInFlightEndsBeforeTheReturn) {
+// A short read still running when the caller stops: the reading thread is waited for.
+TEST(ReadAhead, AShortReadInFlightEndsBeforeTheReturn) {
     if (UsableCores() < 2)
         GTEST_SKIP() << "one core: there is no reading thread";
     Stream stream(100);
@@ -195,7 +196,7 @@ TEST(ReadAhead, AReadInFlightEndsBeforeTheReturn) {
     stream.during = [&](std::size_t piece) {
         if (piece == 40) {
             stopped.wait();
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::this_thread::sleep_for(kStopGrace / 5);
         }
     };
     Taker taker(stream, 5);
@@ -207,6 +208,49 @@ TEST(ReadAhead, AReadInFlightEndsBeforeTheReturn) {
     EXPECT_THROW(ReadAhead(stream.Read(), taker.Take()), Stop);
     EXPECT_EQ(stream.started, 41u) << "no read after the stop";
     EXPECT_EQ(stream.finished, 41u);
+}
+
+// A read held far longer (a stalled share) is not waited for: the caller's stop is answered,
+// and the reading thread lets its read go once that read returns.
+TEST(ReadAhead, AHeldReadIsLeftToEndAlone) {
+    if (UsableCores() < 2)
+        GTEST_SKIP() << "one core: there is no reading thread";
+    std::promise<void> release;
+    struct Held {
+        std::shared_future<void> released;
+        std::atomic<bool> holding{false};
+        std::atomic<int> reads{0};
+    };
+    auto held = std::make_shared<Held>();
+    held->released = release.get_future().share();
+    std::weak_ptr<Held> watch = held;
+    ReadPiece read = [held](unsigned char*, std::size_t size) -> std::size_t {
+        if (held->reads++ == 3) {
+            held->holding = true;
+            held->released.wait();
+        }
+        return size;
+    };
+    bool sawHold = false;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(ReadAhead(std::move(read), [](const unsigned char*, std::size_t) {},
+                           [&] {
+                               if (held->holding) {
+                                   sawHold = true;
+                                   throw Stop{};
+                               }
+                           }),
+                 Stop);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(sawHold);
+    EXPECT_EQ(held->reads, 4) << "the held read is still the last one";
+    held.reset();
+    EXPECT_FALSE(watch.expired()) << "the reading thread still holds its read";
+    release.set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!watch.expired() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(watch.expired()) << "the read let go once it returned";
 }
 
 } // namespace
