@@ -7,23 +7,10 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 namespace digest {
 
 namespace {
-
-// The cores this thread may run on (the process can be held to fewer than the machine has).
-unsigned UsableCores() {
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-    return std::thread::hardware_concurrency();
-}
 
 void ReadHere(const ReadPiece& read, const TakePiece& take) {
     unsigned char buffer[kReadSize];
@@ -161,9 +148,9 @@ class ReadingThread {
 
 } // namespace
 
+// The reads have their thread even on one core: then it costs a few switches a megabyte, and a
+// read held in the system must never hold the caller.
 void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting) {
-    if (UsableCores() < 2)
-        return ReadHere(read, take);
     auto ring = std::make_shared<Ring>(std::move(read));
     std::unique_ptr<ReadingThread> reading;
     try {

@@ -27,9 +27,9 @@ using TakePiece = std::function<void(const unsigned char* bytes, std::size_t siz
 using Waiting = std::function<void()>;
 
 // Calls `read` with kReadSize bytes until it gives 0, and hands the bytes of each read to `take`
-// in order, on the caller's thread. With a second core the reads run on a thread of their own,
-// at most kRingSlots reads ahead of `take`; with one core, or when that thread cannot start,
-// both run here (and `waiting` is never called). An exception from either side stops both and
+// in order, on the caller's thread. The reads run on a thread of their own, at most kRingSlots
+// reads ahead of `take`; when that thread cannot start, both run here (and `waiting` is never
+// called). An exception from either side stops both and
 // is raised here; the pieces read before a failed read are all taken first. The reading thread
 // is joined before the return, unless a stop finds it in a read that lasts beyond kStopGrace:
 // then it ends, and lets `read` go, when that read returns.

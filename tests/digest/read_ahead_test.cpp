@@ -4,8 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -89,11 +89,6 @@ struct Taker {
     std::size_t taken = 0;
 };
 
-unsigned UsableCores() {
-    cpu_set_t set;
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
-
 TEST(ReadAhead, EveryPieceInOrderWithinTheRing) {
     for (const std::size_t pieces : {0, 1, 15, 16, 511, 512, 513, 5000}) {
         Stream stream(pieces);
@@ -101,13 +96,12 @@ TEST(ReadAhead, EveryPieceInOrderWithinTheRing) {
         ReadAhead(stream.Read(), taker.Take());
         EXPECT_EQ(taker.taken, pieces);
         EXPECT_EQ(stream.started, pieces + 1) << "no read after the end";
-        if (UsableCores() > 1) {
-            EXPECT_TRUE(stream.elsewhere && !stream.onCaller) << "the reads have a thread";
-        }
+        EXPECT_TRUE(stream.elsewhere && !stream.onCaller) << "the reads have a thread";
     }
 }
 
-TEST(ReadAhead, OneCoreReadsOnTheCallersThread) {
+// One core: the reads still have their thread, so that a held read never holds the caller.
+TEST(ReadAhead, OneCoreStillReadsOnAThread) {
     cpu_set_t all, one;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     CPU_ZERO(&one);
@@ -118,14 +112,12 @@ TEST(ReadAhead, OneCoreReadsOnTheCallersThread) {
     ReadAhead(stream.Read(), taker.Take());
     sched_setaffinity(0, sizeof all, &all);
     EXPECT_EQ(taker.taken, 2000u);
-    EXPECT_TRUE(stream.onCaller && !stream.elsewhere);
+    EXPECT_TRUE(stream.elsewhere && !stream.onCaller);
 }
 
 // No thread may start for a user at its limit of processes; root is not held to it, so the
 // child drops to "nobody" first.
 TEST(ReadAhead, AThreadThatCannotStartLeavesTheReadsHere) {
-    if (UsableCores() < 2)
-        GTEST_SKIP() << "one core: no thread is tried";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -173,7 +165,7 @@ TEST(ReadAhead, AnErrorOfTheTakerStopsTheReads) {
                          Case{512, false}, Case{1000, true}, Case{4999, false}}) {
         Stream stream(5000);
         Taker taker(stream, c.stopAt);
-        if (c.fullRing && UsableCores() > 1)
+        if (c.fullRing)
             taker.before = [&] {
                 // With more than half the ring ahead, the reading thread is asleep or soon will be.
                 while (stream.started <= taker.taken + kRingSlots / 2)
@@ -188,8 +180,6 @@ TEST(ReadAhead, AnErrorOfTheTakerStopsTheReads) {
 
 // A short read still running when the caller stops: the reading thread is waited for.
 TEST(ReadAhead, AShortReadInFlightEndsBeforeTheReturn) {
-    if (UsableCores() < 2)
-        GTEST_SKIP() << "one core: there is no reading thread";
     Stream stream(100);
     std::promise<void> stopping;
     std::shared_future<void> stopped = stopping.get_future().share();
@@ -213,23 +203,21 @@ TEST(ReadAhead, AShortReadInFlightEndsBeforeTheReturn) {
 // A read held far longer (a stalled share) is not waited for: the caller's stop is answered,
 // and the reading thread lets its read go once that read returns.
 TEST(ReadAhead, AHeldReadIsLeftToEndAlone) {
-    if (UsableCores() < 2)
-        GTEST_SKIP() << "one core: there is no reading thread";
-    std::promise<void> release;
     struct Held {
-        std::shared_future<void> released;
-        std::atomic<bool> holding{false};
+        std::atomic<bool> holding{false}, released{false};
         std::atomic<int> reads{0};
     };
     auto held = std::make_shared<Held>();
-    held->released = release.get_future().share();
     std::weak_ptr<Held> watch = held;
     ReadPiece read = [held](unsigned char*, std::size_t size) -> std::size_t {
         if (held->reads++ == 3) {
             held->holding = true;
-            held->released.wait();
+            // Let go after a while all the same, so that a stop that waits shows in the time.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!held->released && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return size;
+        return held->reads > 100 ? 0 : size;
     };
     bool sawHold = false;
     const auto start = std::chrono::steady_clock::now();
@@ -245,8 +233,10 @@ TEST(ReadAhead, AHeldReadIsLeftToEndAlone) {
     EXPECT_TRUE(sawHold);
     EXPECT_EQ(held->reads, 4) << "the held read is still the last one";
     held.reset();
-    EXPECT_FALSE(watch.expired()) << "the reading thread still holds its read";
-    release.set_value();
+    if (const auto stillHeld = watch.lock())
+        stillHeld->released = true;
+    else
+        ADD_FAILURE() << "the reading thread no longer holds its read";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!watch.expired() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -77,9 +77,9 @@ class PastePathsTest : public QObject {
     void noPathWaitsMoreThanOneQuestion_data() {
         QTest::addColumn<Path>("path");
         QTest::addColumn<bool>("silent");
-        for (const auto& [name, path] : {std::pair{"Ctrl+V", Path::CtrlV},
-                                         std::pair{"Shift+Insert", Path::ShiftInsert},
-                                         std::pair{"the menu's Coller", Path::Menu}}) {
+        for (const auto& [name, path] :
+             {std::pair{"Ctrl+V", Path::CtrlV}, std::pair{"Shift+Insert", Path::ShiftInsert},
+              std::pair{"the menu's Coller", Path::Menu}}) {
             QTest::addRow("%s, an owner that answers nothing", name) << path << true;
             QTest::addRow("%s, text announced and never delivered", name) << path << false;
         }

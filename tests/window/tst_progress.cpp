@@ -16,9 +16,9 @@
 #include <QUrl>
 #include <chrono>
 #include <future>
-#include <thread>
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
+#include <thread>
 
 namespace {
 
@@ -357,8 +357,9 @@ class ProgressTest : public QObject {
         QVERIFY2(updates.front() >= 500 && updates.front() < 1500,
                  qPrintable(QString("shown after %1 ms").arg(updates.front())));
         for (std::size_t i = 1; i < updates.size(); ++i)
-            QVERIFY2(updates[i] - updates[i - 1] < 400,
-                     qPrintable(QString("%1 ms without an update").arg(updates[i] - updates[i - 1])));
+            QVERIFY2(
+                updates[i] - updates[i - 1] < 400,
+                qPrintable(QString("%1 ms without an update").arg(updates[i] - updates[i - 1])));
         QVERIFY2(returnedAt - cancelledAt < 1000,
                  qPrintable(QString("cancel answered after %1 ms").arg(returnedAt - cancelledAt)));
         QVERIFY(f.edit("E_FileHash")->text().isEmpty());
@@ -398,8 +399,9 @@ class ProgressTest : public QObject {
             returned.set_value();
             guard.join();
             QVERIFY2(cancelledAt >= 0, "no update while the read was held");
-            QVERIFY2(returnedAt - cancelledAt < 1000,
-                     qPrintable(QString("cancel answered after %1 ms").arg(returnedAt - cancelledAt)));
+            QVERIFY2(
+                returnedAt - cancelledAt < 1000,
+                qPrintable(QString("cancel answered after %1 ms").arg(returnedAt - cancelledAt)));
             QVERIFY(stillHeld);
             QVERIFY(f.edit("E_FileHash")->text().isEmpty());
             QVERIFY(f.errorTexts.isEmpty());
