@@ -7,7 +7,6 @@
 #include "test_support.hpp"
 
 #include <fcntl.h>
-#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -168,12 +167,6 @@ TEST(FileMd5Reads, CancelDoesNotWaitForAHeldRead) {
     const int threads = ThreadCount();
     {
         SlowReads reads(std::chrono::milliseconds(0), 10);
-        // Were the cancel to wait for the read, this lets it go, and the time below tells.
-        std::promise<void> returned;
-        std::thread guard([answer = returned.get_future()] {
-            if (answer.wait_for(std::chrono::seconds(3)) == std::future_status::timeout)
-                SlowReads::Release();
-        });
         StopWhileHeld observer;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_THROW(FileMd5(U16(file.string()), &observer), Cancelled);
@@ -181,8 +174,6 @@ TEST(FileMd5Reads, CancelDoesNotWaitForAHeldRead) {
         EXPECT_LT(took, std::chrono::seconds(1)) << "the cancel waited for the held read";
         EXPECT_TRUE(SlowReads::Holding()) << "the read is still held";
         EXPECT_GT(observer.waits, 0);
-        returned.set_value();
-        guard.join();
     }
     EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads; })) << "the reading thread";
     EXPECT_TRUE(Eventually([&] { return OpenDescriptorCount() == descriptors; })) << "the file";

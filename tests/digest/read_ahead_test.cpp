@@ -221,13 +221,14 @@ TEST(ReadAhead, AHeldReadIsLeftToEndAlone) {
     };
     bool sawHold = false;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(ReadAhead(std::move(read), [](const unsigned char*, std::size_t) {},
-                           [&] {
-                               if (held->holding) {
-                                   sawHold = true;
-                                   throw Stop{};
-                               }
-                           }),
+    EXPECT_THROW(ReadAhead(
+                     std::move(read), [](const unsigned char*, std::size_t) {},
+                     [&] {
+                         if (held->holding) {
+                             sawHold = true;
+                             throw Stop{};
+                         }
+                     }),
                  Stop);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(sawHold);

@@ -58,11 +58,13 @@ class ScriptedReads {
 };
 
 // While alive, each of the digest's reads takes `delay` more, as on a slow disk or share, and
-// the read number `holdAt` (from 0) is held until Release(), as a read stuck in the system is.
-// One at a time; a held read is let go when it goes.
+// the read number `holdAt` (from 0) is held until Release(), as a read stuck in the system is;
+// after kHoldAtMost it is let go all the same, so that a caller that waits for it shows in its
+// time instead of hanging. One at a time; a held read is let go when it goes.
 class SlowReads {
   public:
     static constexpr unsigned kNoHold = UINT32_MAX;
+    static constexpr std::chrono::seconds kHoldAtMost{5};
 
     explicit SlowReads(std::chrono::milliseconds delay, unsigned holdAt = kNoHold) {
         delay_ = delay.count();
@@ -108,7 +110,7 @@ class SlowReads {
         if (calls_++ == holdAt_) {
             std::unique_lock lock(gate().mutex);
             holding_ = true;
-            gate().opened.wait(lock, [] { return gate().released; });
+            gate().opened.wait_for(lock, kHoldAtMost, [] { return gate().released; });
             holding_ = false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(delay_));
@@ -121,10 +123,10 @@ class SlowReads {
     digest::ReadFunction previous_;
 };
 
-// The threads of this process now.
-inline int ThreadCount() {
+// The entries of a folder of /proc, "." and ".." included.
+inline int EntryCount(const char* folder) {
     int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
+    if (DIR* dir = opendir(folder)) {
         while (readdir(dir))
             ++count;
         closedir(dir);
@@ -132,13 +134,12 @@ inline int ThreadCount() {
     return count;
 }
 
+// The threads of this process now.
+inline int ThreadCount() {
+    return EntryCount("/proc/self/task");
+}
+
 // The file descriptors this process holds now.
 inline int OpenDescriptorCount() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir))
-            ++count;
-        closedir(dir);
-    }
-    return count;
+    return EntryCount("/proc/self/fd");
 }

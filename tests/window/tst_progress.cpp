@@ -348,10 +348,8 @@ class ProgressTest : public QObject {
                 QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
             }
         });
-        f.type("E_Checksum", SampleFiles::kAbcMd5);
-        f.type("E_FileName", slow);
         clock.start();
-        f.button("B_Check")->click();
+        StartCheck(f, SampleFiles::kAbcMd5, slow);
         const qint64 returnedAt = clock.elapsed();
         QCOMPARE(updates.size(), std::size_t(8));
         QVERIFY2(updates.front() >= 500 && updates.front() < 1500,
@@ -376,12 +374,6 @@ class ProgressTest : public QObject {
         const int threads = ThreadCount();
         {
             SlowReads reads(std::chrono::milliseconds(5), 20);
-            // Were the cancel to wait for the read, this lets it go, and the checks below tell.
-            std::promise<void> returned;
-            std::thread guard([answer = returned.get_future()] {
-                if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
-                    SlowReads::Release();
-            });
             QElapsedTimer clock;
             qint64 cancelledAt = -1;
             f.window->setProgressWatcher([&](DigestProgressDialog& dialog) {
@@ -390,14 +382,10 @@ class ProgressTest : public QObject {
                     QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
                 }
             });
-            f.type("E_Checksum", SampleFiles::kAbcMd5);
-            f.type("E_FileName", slow);
             clock.start();
-            f.button("B_Check")->click();
+            StartCheck(f, SampleFiles::kAbcMd5, slow);
             const qint64 returnedAt = clock.elapsed();
             const bool stillHeld = SlowReads::Holding();
-            returned.set_value();
-            guard.join();
             QVERIFY2(cancelledAt >= 0, "no update while the read was held");
             QVERIFY2(
                 returnedAt - cancelledAt < 1000,
