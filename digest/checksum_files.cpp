@@ -76,6 +76,31 @@ std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
     return found;
 }
 
+std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath) {
+    const auto entries = ReadChecksumList(listPath);
+    if (!entries)
+        return std::nullopt;
+    std::vector<ListEntry> named;
+    for (const ChecksumEntry& entry : *entries) {
+        if (entry.name.empty())
+            continue; // a checksum alone names no file
+        named.push_back(ListEntry{PathText(entry.name), EntryPath(listPath, entry.name),
+                                  Utf8ToUtf16(entry.checksum)});
+    }
+    return named;
+}
+
+std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough) {
+    std::size_t count = 0;
+    for (const ListEntry& entry : entries) {
+        if (count >= enough)
+            break;
+        if (IsExistingFile(entry.path))
+            ++count;
+    }
+    return count;
+}
+
 std::optional<std::u16string> SidecarChecksum(const std::u16string& path) {
     const auto entries = ReadChecksumList(path + u".md5");
     if (!entries)

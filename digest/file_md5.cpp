@@ -73,7 +73,7 @@ std::u16string HexText(const Md5::Digest& digest) {
 
 } // namespace
 
-std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
+std::u16string FileMd5(const std::u16string& path, ReadObserver* observer, ReadThread reads) {
     std::uint64_t sizeAtOpen = 0;
     // Shared with the reads: a read left running after a stop keeps its file until it returns.
     const auto file = std::make_shared<const OpenFile>(OpenForDigest(path, sizeAtOpen));
@@ -83,18 +83,22 @@ std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
 
     // The reads may run on a thread of their own; the hashing and the observer stay here.
     std::uint64_t total = 0;
-    ReadAhead([file, path](unsigned char* buffer,
-                           std::size_t size) { return ReadSome(path, file->fd(), buffer, size); },
-              [&](const unsigned char* bytes, std::size_t size) {
-                  md5.Update(bytes, size);
-                  total += size;
-                  if (observer && !observer->Read(total))
-                      throw Cancelled();
-              },
-              [&] {
-                  if (observer && !observer->Waiting(total))
-                      throw Cancelled();
-              });
+    const ReadPiece read = [file, path](unsigned char* buffer, std::size_t size) {
+        return ReadSome(path, file->fd(), buffer, size);
+    };
+    const TakePiece take = [&](const unsigned char* bytes, std::size_t size) {
+        md5.Update(bytes, size);
+        total += size;
+        if (observer && !observer->Read(total))
+            throw Cancelled();
+    };
+    if (reads == ReadThread::Caller)
+        ReadOnCaller(read, take);
+    else
+        ReadAhead(read, take, [&] {
+            if (observer && !observer->Waiting(total))
+                throw Cancelled();
+        });
     return HexText(md5.Final());
 }
 

@@ -7,12 +7,22 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace digest {
 
-namespace {
+unsigned UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
 
-void ReadHere(const ReadPiece& read, const TakePiece& take) {
+void ReadOnCaller(const ReadPiece& read, const TakePiece& take) {
     unsigned char buffer[kReadSize];
     for (;;) {
         const std::size_t n = read(buffer, kReadSize);
@@ -21,6 +31,8 @@ void ReadHere(const ReadPiece& read, const TakePiece& take) {
         take(buffer, n);
     }
 }
+
+namespace {
 
 // Waking a sleeping core costs more than many reads, so each side is woken seldom: the reading
 // thread, when the ring was full, once half of it is free; the caller once a few pieces wait
@@ -156,7 +168,7 @@ void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting) {
     try {
         reading = std::make_unique<ReadingThread>(ring);
     } catch (const std::system_error&) {
-        return ReadHere(ring->read, take); // nothing has been read yet
+        return ReadOnCaller(ring->read, take); // nothing has been read yet
     }
     Drain(*ring, take, waiting);
 }

@@ -4,10 +4,12 @@
 #include "digest/digest_error.hpp"
 #include "digest/file_exists.hpp"
 #include "digest/file_md5.hpp"
+#include "digest/read_ahead.hpp"
 #include "digest/text_rules.hpp"
 #include "edition/UEdition.hpp"
 #include "window/accessible_controls.hpp"
 #include "window/error_reporter.hpp"
+#include "window/list_check_window.hpp"
 #include "window/local_file_url.hpp"
 
 #include <QClipboard>
@@ -184,6 +186,13 @@ void TF_Main::showEvent(QShowEvent* event) {
         return;
     Guarded([this] { FormShow(this); });
     CentreInWorkArea();
+}
+
+// The program ends with its main window: a list check still running is cancelled with it.
+void TF_Main::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    for (auto* check : findChildren<ListCheckWindow*>(Qt::FindDirectChildrenOnly))
+        check->close();
 }
 
 void TF_Main::CentreInWorkArea() {
@@ -442,6 +451,15 @@ void TF_Main::TakeChosenFile(const QString& path) {
 
 void TF_Main::TakeOutsideFile(const QString& path) {
     if (RB_Check->isChecked()) {
+        if (auto entries = digest::ListEntries(U16(path));
+            entries && digest::ExistingEntryCount(*entries, 2) >= 2) {
+            auto* check = new ListCheckWindow(
+                std::move(*entries), listCheckCores_ ? listCheckCores_ : digest::UsableCores(),
+                this);
+            check->show();
+            check->activateWindow(); // where the input goes while it checks
+            return;
+        }
         if (const auto listed = digest::SoleListedFile(U16(path))) {
             OfferChecksum(Q(listed->checksum));
             TakeChosenFile(Q(listed->path));
