@@ -26,6 +26,25 @@ std::u16string EntryPath(const std::u16string& listPath, const std::string& name
     return AbsolutePathText(list.substr(0, list.rfind(u'/') + 1) + text);
 }
 
+// The name as a list line writes it: a name that holds a line break can only be written
+// escaped, so it is shown so, and stays on one line.
+std::u16string WrittenName(const std::string& name) {
+    if (name.find_first_of("\n\r") == std::string::npos)
+        return PathText(name);
+    std::string written;
+    for (const char c : name) {
+        if (c == '\\')
+            written += "\\\\";
+        else if (c == '\n')
+            written += "\\n";
+        else if (c == '\r')
+            written += "\\r";
+        else
+            written += c;
+    }
+    return PathText(written);
+}
+
 } // namespace
 
 std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path) {
@@ -84,7 +103,7 @@ std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath
     for (const ChecksumEntry& entry : *entries) {
         if (entry.name.empty())
             continue; // a checksum alone names no file
-        named.push_back(ListEntry{PathText(entry.name), EntryPath(listPath, entry.name),
+        named.push_back(ListEntry{WrittenName(entry.name), EntryPath(listPath, entry.name),
                                   Utf8ToUtf16(entry.checksum)});
     }
     return named;

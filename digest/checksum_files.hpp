@@ -29,7 +29,7 @@ std::optional<ListedFile> SoleListedFile(const std::u16string& listPath);
 
 // One entry of a checksum list that names a file.
 struct ListEntry {
-    std::u16string name;     // as the list writes it
+    std::u16string name;     // as the list writes it: escaped when it holds a line break
     std::u16string path;     // where it leads, a relative name counting from the list's folder
     std::u16string checksum; // as the list gives it
 };

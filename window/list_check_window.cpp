@@ -215,6 +215,10 @@ void ListCheckWindow::ShowReading() {
 
 void ListCheckWindow::Finish() {
     check_.reset(); // every thread has ended: the join returns at once
+    if (closedWhileChecking_) {
+        deleteLater();
+        return;
+    }
     ticker_->stop();
     ownerLock_.reset();
     bar_->setValue(bar_->maximum());
@@ -282,8 +286,15 @@ void ListCheckWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+// Closed while it checks: the check is cancelled and the window goes at once, but it is
+// deleted only once its threads have ended, so that a read the system holds (a stalled
+// network share) never holds the program's window; the owner takes input again meanwhile.
 void ListCheckWindow::closeEvent(QCloseEvent* event) {
-    if (check_)
-        check_->Cancel(); // the destructor waits for the threads
+    if (check_) {
+        check_->Cancel();
+        ownerLock_.reset();
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        closedWhileChecking_ = true;
+    }
     QWidget::closeEvent(event);
 }

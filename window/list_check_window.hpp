@@ -26,7 +26,8 @@ class ListCheckWindow : public QWidget {
   public:
     // cores: the usable cores, which decide how many files are read at once.
     ListCheckWindow(std::vector<digest::ListEntry> entries, unsigned cores, QWidget* owner);
-    // Cancels what is left and waits for the check's threads.
+    // Cancels what is left and waits for the check's threads (they have ended already unless
+    // the program itself ends).
     ~ListCheckWindow() override;
 
     static QString ResultText(const digest::EntryState& state);
@@ -61,4 +62,5 @@ class ListCheckWindow : public QWidget {
     QTimer* ticker_;
     std::unique_ptr<InputLock> ownerLock_;
     std::unique_ptr<digest::ListCheck> check_; // while it runs
+    bool closedWhileChecking_ = false;
 };

@@ -3,6 +3,7 @@
 // any moment that leaves no thread and no open file behind.
 #include "digest/digest_error.hpp"
 #include "digest/read_hook.hpp"
+#include "ink.hpp"
 #include "platform_drop.hpp"
 #include "window/list_check_window.hpp"
 #include "window/middle_elided_label.hpp"
@@ -15,12 +16,14 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <dirent.h>
 #include <mutex>
 #include <qpa/qwindowsysteminterface.h>
@@ -221,6 +224,16 @@ bool SamePicture(const QIcon& icon, const QString& resource) {
                picture.convertToFormat(QImage::Format_ARGB32);
 }
 
+// The colour that stands out most at the start of a result cell as drawn, where a picture
+// goes: the picture's, or the text's when there is none.
+QColor DrawnColour(QTableWidget* table, int row) {
+    const QImage drawn = table->viewport()->grab().toImage();
+    const QRect cell = table->visualItemRect(table->item(row, 1));
+    const int picture = table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, table);
+    const QRect start(cell.topLeft(), QSize(picture + 4, cell.height()));
+    return ink::Colour(drawn.copy(start), table->palette().color(QPalette::Base));
+}
+
 bool DropFile(QWidget* control, const QString& file) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
@@ -244,11 +257,18 @@ class ListCheckTest : public QObject {
         files.write("illisible.bin", Pattern(3, kFileSize));
         QDir(files.dir.path()).mkdir("sous");
         files.write("sous/trois.bin", "abc");
+        files.write("deux\nlignes.bin", "abc");
+        // A name that is not UTF-8, as an old archive's, made with its bytes as they are.
+        const QByteArray latin1 = QFile::encodeName(files.dir.path()) + "/caf\xe9.bin";
+        FILE* made = std::fopen(latin1.constData(), "w");
+        QVERIFY(made && std::fputs("abc", made) >= 0 && std::fclose(made) == 0);
         QVERIFY(mkfifo(QFile::encodeName(files.dir.filePath("tube")).constData(), 0600) == 0);
         const QByteArray list = Md5(one) + "  un.bin\n" + Md5(one) + "  deux.bin\n" + Md5(one) +
                                 "  absent.bin\n" + Md5(one) + "  illisible.bin\n" + Md5(one) +
                                 "  dossier\n" + Md5(one) + "  tube\n" +
-                                QByteArray(SampleFiles::kAbcMd5).toUpper() + " *./sous/trois.bin\n";
+                                QByteArray(SampleFiles::kAbcMd5).toUpper() +
+                                " *./sous/trois.bin\n" + "\\" + SampleFiles::kAbcMd5 +
+                                "  deux\\nlignes.bin\n" + SampleFiles::kAbcMd5 + "  caf\xe9.bin\n";
         const QString listPath = files.write("MD5SUMS", list);
         WatchedReads reads({"illisible.bin", 256 * 1024}, {}, false);
 
@@ -264,10 +284,11 @@ class ListCheckTest : public QObject {
 
         auto* summary = Control<QLabel>(window, "L_Summary");
         QTRY_VERIFY_WITH_TIMEOUT(summary->isVisible(), 30000);
-        QCOMPARE(summary->text(), Summary(2, 1, 1, 3));
+        QCOMPARE(summary->text(), Summary(4, 1, 1, 3));
         QCOMPARE(Column(window, 0),
                  QStringList({"un.bin", "deux.bin", "absent.bin", "illisible.bin", "dossier",
-                              "tube", "./sous/trois.bin"}));
+                              "tube", "./sous/trois.bin", "deux\\nlignes.bin",
+                              QString::fromStdU16String(u"caf\xDCE9.bin")}));
         const QString unreadable = QStringLiteral("Illisible : ");
         const QStringList results = {
             "Correspond",
@@ -276,6 +297,8 @@ class ListCheckTest : public QObject {
             unreadable + QString::fromStdU16String(digest::SystemErrorText(EIO)),
             unreadable + QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
             unreadable + QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
+            "Correspond",
+            "Correspond",
             "Correspond"};
         QCOMPARE(Column(window, 1), results);
         auto* table = Control<QTableWidget>(window, "LV_Entries");
@@ -283,6 +306,12 @@ class ListCheckTest : public QObject {
         QVERIFY(SamePicture(table->item(1, 1)->icon(), ":/no_match.png"));
         for (int row = 2; row < 6; ++row)
             QVERIFY(table->item(row, 1)->icon().isNull());
+        // Drawn: a green tick, a red cross, plain text elsewhere.
+        const QColor tick = DrawnColour(table, 0), cross = DrawnColour(table, 1),
+                     text = DrawnColour(table, 2);
+        QVERIFY2(tick.green() > tick.red() + 80, qPrintable(tick.name()));
+        QVERIFY2(cross.red() > cross.green() + 80, qPrintable(cross.name()));
+        QVERIFY2(std::abs(text.red() - text.green()) < 40, qPrintable(text.name()));
         QCOMPARE(Control<QProgressBar>(window, "PB_List")->value(), 1000);
         QVERIFY(!Control<QPushButton>(window, "B_Cancel")->isVisible());
 
@@ -305,10 +334,13 @@ class ListCheckTest : public QObject {
                                 "illisible.bin : illisible (%1)\n"
                                 "dossier : illisible (%2)\n"
                                 "tube : illisible (%3)\n"
-                                "./sous/trois.bin : correspond\n")
+                                "./sous/trois.bin : correspond\n"
+                                "deux\\nlignes.bin : correspond\n"
+                                "caf%4.bin : correspond\n")
                      .arg(QString::fromStdU16String(digest::SystemErrorText(EIO)),
                           QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
-                          QString::fromStdU16String(digest::SystemErrorText(ENOTSUP))));
+                          QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
+                          QString(QChar(0xDCE9))));
         if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
             window->grab().save(QDir(folder).filePath("list-check.png"));
 
@@ -423,6 +455,12 @@ class ListCheckTest : public QObject {
         else
             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
                 f.window->windowHandle());
+        if (how == "close window") {
+            // Gone at once, while its reads are still held; the main window takes input again.
+            QTRY_VERIFY(!window->isVisible());
+            f.type("E_Checksum", "0");
+            QCOMPARE(f.edit("E_Checksum")->text(), QStringLiteral("0"));
+        }
         WatchedReads::OpenGate();
 
         if (how == "escape" || how == "annuler") {
