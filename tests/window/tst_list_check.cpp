@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <dirent.h>
 #include <mutex>
 #include <qpa/qwindowsysteminterface.h>
@@ -257,12 +258,17 @@ class ListCheckTest : public QObject {
         QDir(files.dir.path()).mkdir("sous");
         files.write("sous/trois.bin", "abc");
         files.write("deux\nlignes.bin", "abc");
+        // A name that is not UTF-8, as an old archive's, made with its bytes as they are.
+        const QByteArray latin1 = QFile::encodeName(files.dir.path()) + "/caf\xe9.bin";
+        FILE* made = std::fopen(latin1.constData(), "w");
+        QVERIFY(made && std::fputs("abc", made) >= 0 && std::fclose(made) == 0);
         QVERIFY(mkfifo(QFile::encodeName(files.dir.filePath("tube")).constData(), 0600) == 0);
-        const QByteArray list =
-            Md5(one) + "  un.bin\n" + Md5(one) + "  deux.bin\n" + Md5(one) + "  absent.bin\n" +
-            Md5(one) + "  illisible.bin\n" + Md5(one) + "  dossier\n" + Md5(one) + "  tube\n" +
-            QByteArray(SampleFiles::kAbcMd5).toUpper() + " *./sous/trois.bin\n" + "\\" +
-            SampleFiles::kAbcMd5 + "  deux\\nlignes.bin\n";
+        const QByteArray list = Md5(one) + "  un.bin\n" + Md5(one) + "  deux.bin\n" + Md5(one) +
+                                "  absent.bin\n" + Md5(one) + "  illisible.bin\n" + Md5(one) +
+                                "  dossier\n" + Md5(one) + "  tube\n" +
+                                QByteArray(SampleFiles::kAbcMd5).toUpper() +
+                                " *./sous/trois.bin\n" + "\\" + SampleFiles::kAbcMd5 +
+                                "  deux\\nlignes.bin\n" + SampleFiles::kAbcMd5 + "  caf\xe9.bin\n";
         const QString listPath = files.write("MD5SUMS", list);
         WatchedReads reads({"illisible.bin", 256 * 1024}, {}, false);
 
@@ -278,10 +284,11 @@ class ListCheckTest : public QObject {
 
         auto* summary = Control<QLabel>(window, "L_Summary");
         QTRY_VERIFY_WITH_TIMEOUT(summary->isVisible(), 30000);
-        QCOMPARE(summary->text(), Summary(3, 1, 1, 3));
+        QCOMPARE(summary->text(), Summary(4, 1, 1, 3));
         QCOMPARE(Column(window, 0),
                  QStringList({"un.bin", "deux.bin", "absent.bin", "illisible.bin", "dossier",
-                              "tube", "./sous/trois.bin", "deux\\nlignes.bin"}));
+                              "tube", "./sous/trois.bin", "deux\\nlignes.bin",
+                              QString::fromStdU16String(u"caf\xDCE9.bin")}));
         const QString unreadable = QStringLiteral("Illisible : ");
         const QStringList results = {
             "Correspond",
@@ -290,6 +297,7 @@ class ListCheckTest : public QObject {
             unreadable + QString::fromStdU16String(digest::SystemErrorText(EIO)),
             unreadable + QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
             unreadable + QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
+            "Correspond",
             "Correspond",
             "Correspond"};
         QCOMPARE(Column(window, 1), results);
@@ -327,10 +335,12 @@ class ListCheckTest : public QObject {
                                 "dossier : illisible (%2)\n"
                                 "tube : illisible (%3)\n"
                                 "./sous/trois.bin : correspond\n"
-                                "deux\\nlignes.bin : correspond\n")
+                                "deux\\nlignes.bin : correspond\n"
+                                "caf%4.bin : correspond\n")
                      .arg(QString::fromStdU16String(digest::SystemErrorText(EIO)),
                           QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
-                          QString::fromStdU16String(digest::SystemErrorText(ENOTSUP))));
+                          QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
+                          QString(QChar(0xDCE9))));
         if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
             window->grab().save(QDir(folder).filePath("list-check.png"));
 
