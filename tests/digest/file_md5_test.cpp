@@ -97,7 +97,13 @@ TEST(FileMd5, FileOverFourGibibytes) {
         ASSERT_TRUE(out.good());
     }
     ASSERT_EQ(fs::file_size(file), size);
-    EXPECT_EQ(U8(FileMd5(TextOf(file))), Md5sumOf(file));
+    struct SizeSeen : ReadObserver {
+        void Opened(std::uint64_t sizeAtOpen) override { seen = sizeAtOpen; }
+        bool Read(std::uint64_t) override { return true; }
+        std::uint64_t seen = 0;
+    } observer;
+    EXPECT_EQ(U8(FileMd5(TextOf(file), &observer)), Md5sumOf(file));
+    EXPECT_EQ(observer.seen, size) << "the size at the open, past 32 bits";
 }
 
 TEST(FileMd5, FailedOpensNameTheAbsolutePathAndTheSystemText) {
