@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
     F_Main = &window;
     window.show();
     if (command.file)
-        window.TakeOutsideFile(
-            QString::fromStdU16String(digest::AbsolutePathText(*command.file)));
+        window.TakeOutsideFile(QString::fromStdU16String(digest::AbsolutePathText(*command.file)));
     application.exec();
     F_Main = nullptr;
     return 0;

@@ -1,5 +1,4 @@
 #include "digest/file_exists.hpp"
-
 #include "digest/file_kind.hpp"
 #include "digest/native_file.hpp"
 #include "digest/native_path.hpp"

@@ -1,5 +1,4 @@
 #include "digest/file_exists.hpp"
-
 #include "digest/native_path.hpp"
 
 #include <windows.h>

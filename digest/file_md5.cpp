@@ -30,14 +30,14 @@ std::u16string FileMd5(const std::u16string& path, ReadObserver* observer) {
 
     // The reads may run on a thread of their own; the hashing and the observer stay here.
     std::uint64_t total = 0;
-    ReadAhead([&](unsigned char* buffer,
-                  std::size_t size) { return file.ReadForDigest(buffer, size); },
-              [&](const unsigned char* bytes, std::size_t size) {
-                  md5.Update(bytes, size);
-                  total += size;
-                  if (observer && !observer->Read(total))
-                      throw Cancelled();
-              });
+    ReadAhead(
+        [&](unsigned char* buffer, std::size_t size) { return file.ReadForDigest(buffer, size); },
+        [&](const unsigned char* bytes, std::size_t size) {
+            md5.Update(bytes, size);
+            total += size;
+            if (observer && !observer->Read(total))
+                throw Cancelled();
+        });
     return HexText(md5.Final());
 }
 

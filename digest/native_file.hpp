@@ -45,13 +45,18 @@ class NativeFile {
     std::optional<std::size_t> Read(unsigned char* buffer, std::size_t size) const;
 
   private:
-    NativeFile(NativeHandle handle, std::u16string path) : handle_(handle), path_(std::move(path)) {}
+    NativeFile(NativeHandle handle, std::u16string path)
+        : handle_(handle), path_(std::move(path)) {}
+    // The system's error code that refuses a file of this kind to a digest; 0 when it may be read.
+    int KindError() const;
+    // Tells the system that the file will be read once, front to back.
+    void AdviseSequential() const;
 
     NativeHandle handle_;
     std::u16string path_;
     std::uint64_t sizeAtOpen_ = 0;
     bool regular_ = false;
-    unsigned kind_ = 0;  // st_mode, or on Windows the answer of GetFileType
+    unsigned kind_ = 0; // st_mode, or on Windows the answer of GetFileType
     int openError_ = 0; // the system's error code of a failed open
 };
 

@@ -21,17 +21,6 @@ int OpenForReading(const std::string& native) {
     return open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
-// The errno that names a file of a kind the digest does not read.
-int KindError(mode_t mode) {
-    if (IsDigestibleKind(mode))
-        return 0;
-    // A folder opens but cannot be read: say so instead of digesting nothing.
-    if (S_ISDIR(mode))
-        return EISDIR;
-    // A FIFO, a socket or a character device would wait for a writer or never end.
-    return ENOTSUP;
-}
-
 // strerror_r comes in two kinds: the GNU one returns the text, the POSIX one fills the buffer.
 [[maybe_unused]] const char* ErrorTextOf(const char* returned, const char*) {
     return returned;
@@ -57,14 +46,18 @@ NativeFile NativeFile::Open(const std::u16string& path) {
     return file;
 }
 
-NativeFile NativeFile::OpenForDigest(const std::u16string& path) {
-    NativeFile file = Open(path);
-    if (!file.isOpen())
-        throw FileOpenError(path, file.openError_);
-    if (const int refused = KindError(file.kind_))
-        throw FileOpenError(path, refused);
-    posix_fadvise(file.handle_, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return file;
+int NativeFile::KindError() const {
+    if (IsDigestibleKind(kind_))
+        return 0;
+    // A folder opens but cannot be read: say so instead of digesting nothing.
+    if (S_ISDIR(kind_))
+        return EISDIR;
+    // A FIFO, a socket or a character device would wait for a writer or never end.
+    return ENOTSUP;
+}
+
+void NativeFile::AdviseSequential() const {
+    posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 NativeFile::~NativeFile() {

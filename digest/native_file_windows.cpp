@@ -16,13 +16,6 @@ HANDLE OpenForReading(const std::wstring& wide) {
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// The error code that names a file of a kind the digest does not read: only disk files come to
-// an end without waiting. A pipe would wait for a writer, the console or a port for input.
-// Folders do not open at all for reading (access is denied).
-int KindError(unsigned kind) {
-    return kind == FILE_TYPE_DISK ? 0 : ERROR_NOT_SUPPORTED;
-}
-
 } // namespace
 
 NativeFile NativeFile::Open(const std::u16string& path) {
@@ -40,14 +33,14 @@ NativeFile NativeFile::Open(const std::u16string& path) {
     return file;
 }
 
-NativeFile NativeFile::OpenForDigest(const std::u16string& path) {
-    NativeFile file = Open(path);
-    if (!file.isOpen())
-        throw FileOpenError(path, file.openError_);
-    if (const int refused = KindError(file.kind_))
-        throw FileOpenError(path, refused);
-    return file;
+// Only disk files come to an end without waiting: a pipe would wait for a writer, the console or
+// a port for input. Folders do not open at all for reading (access is denied).
+int NativeFile::KindError() const {
+    return kind_ == FILE_TYPE_DISK ? 0 : ERROR_NOT_SUPPORTED;
 }
+
+// The open's flags are FILE_ATTRIBUTE_NORMAL alone: the system finds out by itself.
+void NativeFile::AdviseSequential() const {}
 
 NativeFile::~NativeFile() {
     if (isOpen())

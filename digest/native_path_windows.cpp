@@ -1,9 +1,8 @@
 #include "digest/native_path.hpp"
-
 #include "digest/utf.hpp"
 
 #include <windows.h>
-
+// shellapi.h needs windows.h first.
 #include <shellapi.h>
 
 namespace digest {

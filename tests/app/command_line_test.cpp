@@ -34,9 +34,15 @@ TEST(ReadCommandLine, ArgumentsToRequests) {
         {"-h", {u"-h"}, Request::Help, std::nullopt, u""},
         {"--version first wins", {u"--version", u"--help"}, Request::Version, std::nullopt, u""},
         {"an unknown option", {u"-x", u"a.iso"}, Request::UnknownOption, std::nullopt, u"-x"},
-        {"Qt's own options are unknown", {u"-platform", u"offscreen"}, Request::UnknownOption,
-         std::nullopt, u"-platform"},
-        {"a session's id goes to Qt", {u"-session", u"1a2b", u"a.iso"}, Request::Window, u"a.iso",
+        {"Qt's own options are unknown",
+         {u"-platform", u"offscreen"},
+         Request::UnknownOption,
+         std::nullopt,
+         u"-platform"},
+        {"a session's id goes to Qt",
+         {u"-session", u"1a2b", u"a.iso"},
+         Request::Window,
+         u"a.iso",
          u""},
     };
     for (const Case& c : cases) {

@@ -53,7 +53,9 @@ TEST(FileMd5, EveryByteAsItIs) {
     TempDir dir;
     const std::pair<std::string, std::string> cases[] = {
         {"une\r\ndeux\r\n", "1b9242834ae43323e47c3b12c738dd26"},
-        {"avant\x1a" "apr\xe8s", "df748bd0ff5ffc2740bc2d47855328b3"},
+        {"avant\x1a"
+         "apr\xe8s",
+         "df748bd0ff5ffc2740bc2d47855328b3"},
         {std::string("\0\r\n\x1a\n\r", 6), "00ccd1d79722b51aeeda17a7869b2c37"},
     };
     for (const auto& [bytes, digest] : cases) {
@@ -112,11 +114,11 @@ TEST(FileMd5, FailedOpensNameTheAbsolutePathAndTheSystemText) {
 #ifdef _WIN32
     if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_ENGLISH)
         GTEST_SKIP() << "the system's texts are known here in English only";
-    const std::string missing = SystemText("The system cannot find the file specified",
-                                           "File not found");
+    const std::string missing =
+        SystemText("The system cannot find the file specified", "File not found");
     const std::string folder = SystemText("Access is denied", "Access denied");
-    const std::string noPath = SystemText("The system cannot find the path specified",
-                                          "Path not found");
+    const std::string noPath =
+        SystemText("The system cannot find the path specified", "Path not found");
     EXPECT_EQ(MessageOf(TextOf(dir.path() / "absent" / "missing.bin")),
               Expected(dir.path() / "absent" / "missing.bin", noPath));
 #else

@@ -55,8 +55,8 @@ class Child {
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         std::wstring line = L"\"" + program.wstring() + L"\" " + arguments;
         PROCESS_INFORMATION process{};
-        started_ = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  nullptr, &startup, &process);
+        started_ = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                  &startup, &process);
         CloseHandle(childIn);
         CloseHandle(childOut);
         if (started_) {
@@ -241,8 +241,7 @@ TEST(FileMd5, OthersMayReadAndWriteButNeitherDeleteNorRename) {
 
 // A disk error on the second read.
 std::atomic<int> gReads{0};
-bool FailsOnTheSecondRead(NativeHandle file, void* buffer, unsigned long size,
-                          unsigned long* got) {
+bool FailsOnTheSecondRead(NativeHandle file, void* buffer, unsigned long size, unsigned long* got) {
     if (++gReads == 2) {
         SetLastError(ERROR_CRC);
         return false;
@@ -268,9 +267,9 @@ TEST(FileMd5, AFailedReadRaisesTheReadErrorAndClosesTheFile) {
     const Failure failure = FailureOf(PathOf(file));
     SetReadFunction(before);
     EXPECT_EQ(failure.code, ERROR_CRC);
-    EXPECT_EQ(failure.message.rfind("Impossible de lire le fichier \"" + U8(PathOf(file)) + "\". ",
-                                    0),
-              0u)
+    EXPECT_EQ(
+        failure.message.rfind("Impossible de lire le fichier \"" + U8(PathOf(file)) + "\". ", 0),
+        0u)
         << failure.message;
     EXPECT_NE(failure.message.back(), '.') << "the full stop is the error box's to add";
     EXPECT_TRUE(OpensAlone(file));
@@ -328,7 +327,7 @@ TEST(FileMd5, PathsLongerThanMaxPath) {
 TEST(FileMd5, NamesOfAnyScript) {
     TempDir dir;
     for (const std::u16string& name : {std::u16string(u"Ελληνικά-日本語-\U0001F600.bin"),
-                                      std::u16string(u"caf\u00e9 \u0416.bin")}) {
+                                       std::u16string(u"caf\u00e9 \u0416.bin")}) {
         const fs::path file = dir.path() / fs::path(name);
         {
             std::ofstream out(file, std::ios::binary);
@@ -347,7 +346,8 @@ TEST(Probe, ReachesAnyNameFromItsCommandLine) {
     const fs::path file = dir.path() / fs::path(u"Ελληνικά-\U0001F600 nom.bin");
     {
         std::ofstream out(file, std::ios::binary);
-        out << "a\r\nb\x1a" "c";
+        out << "a\r\nb\x1a"
+               "c";
     }
     Child probe(Program(EMPREINTE_PROBE_FOLDER, "file-md5.exe"), L"\"" + W(file) + L"\"");
     ASSERT_TRUE(probe.started());
