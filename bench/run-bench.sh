@@ -2,7 +2,8 @@
 # Throughput on a cached 1 GiB file of random bytes: file-md5 (the digest core), the window's
 # check (window-check: the real main window offscreen, from the click to the digest), md5sum
 # and openssl dgst -md5, in alternating rounds; our MD5 block function against OpenSSL's in
-# memory; the peak memory of file-md5 and of the window on 1 GiB and 4 GiB files. Prints
+# memory; the peak memory of file-md5 and of the window on 1 GiB and 4 GiB files; then a whole
+# checksum list against md5sum -c (bench/list-bench.sh). Prints
 # medians, ratios and the targets they are held to.
 # Usage: bench/run-bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
@@ -27,18 +28,8 @@ expected=$(md5sum "$file" | cut -c1-32)
 "$window" "$file" 1 | grep -qx "digest $expected" ||
     { echo "the window's digest disagrees with md5sum" >&2; exit 1; }
 
-wall() { # seconds that one run of a command takes
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-}
-median() { sort -g "$1" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-ratio() { echo "$1 / $2" | bc -l; }
-verdict() { # value, comparison, target
-    if [ "$(echo "$1 $2 $3" | bc -l)" = 1 ]; then echo "met"; else echo "MISSED"; fi
-}
+# shellcheck source=bench/measures.sh
+source "$(dirname "$0")/measures.sh"
 
 # The commands take turns in every round, so a busy moment of the machine falls on all of them.
 for _ in $(seq "$rounds"); do
@@ -77,7 +68,6 @@ printf "                     %+7.1f %% in the window thread's processor time (ta
 printf 'observed / plain     %7.3f (file-md5 --observe)\n' "$(ratio "$t_ours" "$t_observed")"
 "$speed" 512 "$rounds"
 
-peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 p1=$(peak "$tool" "$file")
 p4=$(peak "$tool" "$work/4g.bin")
 w1=$(peak "$window" "$file")
@@ -87,3 +77,6 @@ printf 'peak memory, window   %7d KiB (1 GiB) %7d KiB (4 GiB)\n' "$w1" "$w4"
 growth=$((p4 - p1 > w4 - w1 ? p4 - p1 : w4 - w1))
 printf 'growth 1 -> 4 GiB     %7d KiB (target: flat, under 1 MiB: %s)\n' "$growth" \
     "$(verdict "$growth" '<' 1024)"
+
+# A whole checksum list against md5sum -c.
+"$(dirname "$0")/list-bench.sh" "$build" "$rounds"

@@ -18,6 +18,25 @@ std::u16string EntryPath(const std::u16string& listPath, const std::string& name
     return PathNextTo(listPath, PathText(name));
 }
 
+// The name as a list line writes it: a name that holds a line break can only be written
+// escaped, so it is shown so, and stays on one line.
+std::u16string WrittenName(const std::string& name) {
+    if (name.find_first_of("\n\r") == std::string::npos)
+        return PathText(name);
+    std::string written;
+    for (const char c : name) {
+        if (c == '\\')
+            written += "\\\\";
+        else if (c == '\n')
+            written += "\\n";
+        else if (c == '\r')
+            written += "\\r";
+        else
+            written += c;
+    }
+    return PathText(written);
+}
+
 } // namespace
 
 std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path) {
@@ -60,6 +79,31 @@ std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
         found = ListedFile{std::move(path), Utf8ToUtf16(entry.checksum)};
     }
     return found;
+}
+
+std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath) {
+    const auto entries = ReadChecksumList(listPath);
+    if (!entries)
+        return std::nullopt;
+    std::vector<ListEntry> named;
+    for (const ChecksumEntry& entry : *entries) {
+        if (entry.name.empty())
+            continue; // a checksum alone names no file
+        named.push_back(ListEntry{WrittenName(entry.name), EntryPath(listPath, entry.name),
+                                  Utf8ToUtf16(entry.checksum)});
+    }
+    return named;
+}
+
+std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough) {
+    std::size_t count = 0;
+    for (const ListEntry& entry : entries) {
+        if (count >= enough)
+            break;
+        if (IsExistingFile(entry.path))
+            ++count;
+    }
+    return count;
 }
 
 std::optional<std::u16string> SidecarChecksum(const std::u16string& path) {

@@ -27,6 +27,19 @@ struct ListedFile {
 // that file and its checksum. Relative names count from the list's folder.
 std::optional<ListedFile> SoleListedFile(const std::u16string& listPath);
 
+// One entry of a checksum list that names a file.
+struct ListEntry {
+    std::u16string name;     // as the list writes it: escaped when it holds a line break
+    std::u16string path;     // where it leads, a relative name counting from the list's folder
+    std::u16string checksum; // as the list gives it
+};
+
+// When the file is a checksum list, its entries that name a file, in the list's order.
+std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath);
+
+// How many of the entries name a file that exists, counting no further than `enough`.
+std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough);
+
 // The checksum that the file's sidecar, its own name followed by ".md5", holds for it: a
 // checksum alone, or the entries that name the file, when they all give one checksum.
 std::optional<std::u16string> SidecarChecksum(const std::u16string& path);

@@ -60,6 +60,13 @@ class NativeFile {
     int openError_ = 0; // the system's error code of a failed open
 };
 
+// The size the file has now, links followed; 0 for what is no plain file or does not exist.
+std::uint64_t RegularFileSizeNow(const std::u16string& path);
+
+// Whether the system's error code of a failed open says that the file, or a folder on its way,
+// does not exist.
+bool IsMissingFileError(int errorCode);
+
 // The system's own text for one of its error codes (errno, or GetLastError on Windows), as it
 // gives it: in the user's language, untrimmed.
 std::u16string NativeErrorText(int errorCode);

@@ -94,6 +94,18 @@ std::optional<std::size_t> NativeFile::Read(unsigned char* buffer, std::size_t s
     }
 }
 
+std::uint64_t RegularFileSizeNow(const std::u16string& path) {
+    const auto native = NativePath(path);
+    struct stat status {};
+    if (!native || stat(native->c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+bool IsMissingFileError(int errorCode) {
+    return errorCode == ENOENT || errorCode == ENOTDIR;
+}
+
 std::u16string NativeErrorText(int errorCode) {
     // The text follows the locale's messages and is written in its character set, as the rest
     // of the desktop's texts are; strerror_r because a digest may fail on any thread.

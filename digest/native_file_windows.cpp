@@ -74,6 +74,19 @@ std::optional<std::size_t> NativeFile::Read(unsigned char* buffer, std::size_t s
     return got;
 }
 
+std::uint64_t RegularFileSizeNow(const std::u16string& path) {
+    const auto wide = WidePath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!wide || !GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool IsMissingFileError(int errorCode) {
+    return errorCode == ERROR_FILE_NOT_FOUND || errorCode == ERROR_PATH_NOT_FOUND;
+}
+
 std::u16string NativeErrorText(int errorCode) {
     // The system's message table, in no particular language: the user's.
     wchar_t* text = nullptr;

@@ -40,8 +40,12 @@ class TF_Main : public QWidget, private Ui::TF_Main {
 
     // A file named from outside the window, on the command line or by a drop: chosen as the
     // open-file dialog chooses one, except that in verify mode a checksum list that names
-    // exactly one existing file brings that file, and its checksum when none is typed.
+    // exactly one existing file brings that file, and its checksum when none is typed, and one
+    // that names several is checked whole in a window of its own.
     void TakeOutsideFile(const QString& path);
+
+    // The usable cores a list check counts on (0: the machine's own), a seam for tests.
+    void setListCheckCores(unsigned cores) { listCheckCores_ = cores; }
 
     // Answers the open-file dialog instead of showing it: a chosen path, or nothing for cancel.
     using FileChooser = std::function<std::optional<QString>()>;
@@ -55,7 +59,9 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     }
 
   protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -64,9 +70,11 @@ class TF_Main : public QWidget, private Ui::TF_Main {
 
   private:
     void SetFonts();
+    void SetTextColours();
     void SetAccessibleNames();
     void BindEvents();
     void BuildEditMenu();
+    void AddButtonShortcuts();
     void CentreInWorkArea();
     void SetCaption(QLabel* label, const QString& text);
     void SetFieldText(QLineEdit* field, const QString& text);
@@ -97,11 +105,15 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     QAction* PA_Paste = nullptr;
     QAction* N4 = nullptr;
     QAction* PA_SelectAll = nullptr;
+    // Keys for the two speed buttons, which never take the focus.
+    QAction* OpenFileShortcut = nullptr;
+    QAction* CopyDigestShortcut = nullptr;
     // The last file chosen in the open-file dialog, offered again at its next opening.
     QString lastChosenFile_;
     FileChooser fileChooser_;
     DigestProgress::Clock digestClock_;
     DigestProgress::Watcher progressWatcher_;
+    unsigned listCheckCores_ = 0;
 };
 
 // The one main window, set at start-up.

@@ -36,7 +36,7 @@ bool IsInput(const QEvent* event) {
 
 } // namespace
 
-InputLock::InputLock(QWidget* window) : window_(window) {
+InputLock::InputLock(QWidget* window, Closing closing) : window_(window), closing_(closing) {
     LockedWindows().append(window);
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -58,6 +58,8 @@ bool InputLock::Holds(const QObject* object) {
 
 bool InputLock::eventFilter(QObject* watched, QEvent* event) {
     if (!IsInput(event) || !Holds(watched))
+        return false;
+    if (event->type() == QEvent::Close && closing_ == Closing::Allowed)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:

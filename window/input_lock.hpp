@@ -11,7 +11,9 @@ class QWidget;
 // windows, such as a progress window, still take theirs.
 class InputLock : public QObject {
   public:
-    explicit InputLock(QWidget* window);
+    // Whether a request to close the window still reaches it.
+    enum class Closing { Refused, Allowed };
+    explicit InputLock(QWidget* window, Closing closing = Closing::Refused);
     ~InputLock() override;
     InputLock(const InputLock&) = delete;
     InputLock& operator=(const InputLock&) = delete;
@@ -24,4 +26,5 @@ class InputLock : public QObject {
 
   private:
     const QWidget* window_; // outlives the lock
+    Closing closing_;
 };

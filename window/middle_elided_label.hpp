@@ -11,6 +11,7 @@ class MiddleElidedLabel : public QLabel {
   public:
     explicit MiddleElidedLabel(const QString& text, QWidget* parent = nullptr);
     const QString& fullText() const { return full_; }
+    void setFullText(const QString& text);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -12,6 +12,9 @@ printf 'abc' >"$work/caf"$'\xe9'".txt"
 printf '900150983cd24fb0d6963f7d28e17f72 *caf\351.txt\n' >"$work/caf"$'\xe9'".txt.md5"
 printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\nd41d8cd98f00b204e9800998ecf8427e  absent.iso\n' \
     >"$work/MD5SUMS"
+printf '' >"$work/vide.bin"
+printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\n900150983cd24fb0d6963f7d28e17f72  vide.bin\n' \
+    >"$work/deux.md5"
 # Xvfb picks a free display itself and writes its number once it is ready.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -50,12 +53,16 @@ dbus-run-session -- bash -c '
     abc=900150983cd24fb0d6963f7d28e17f72
     status=0
     run :: read_window.py "$work/abc.txt" $abc || status=1
+    # The verdicts as a screen reader hears them, without moving the focus.
+    run :: hear_verdict.py "$work/abc.txt" $abc || status=1
     # A name that is not UTF-8 reaches its file and its sidecar; Qt hands each byte that is not
     # UTF-8 to the accessibility bus as "?".
     run "$work/caf"$'\''\xe9'\''".txt" :: read_started.py "$work/caf?.txt" $abc yes "caf?.txt" ||
         status=1
     # A relative list name, then a second file that is ignored.
     run MD5SUMS autre.bin :: read_started.py "$work/abc.txt" $abc yes || status=1
+    # A list that names two files: checked in a window of its own.
+    run deux.md5 :: read_list.py || status=1
     # A missing file named after "--", which ends the options.
     run -- -absent.iso :: read_started.py "$work/-absent.iso" "" no || status=1
     exit $status

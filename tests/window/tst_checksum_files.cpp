@@ -71,11 +71,6 @@ class ChecksumFilesTest : public QObject {
                                          << ""
                                          << "="
                                          << "";
-        QTest::newRow("two entries exist")
-            << "MD5SUMS" << abc + "  abc.txt\n" + empty + "  vide.bin\n"
-            << ""
-            << "="
-            << "";
         QTest::newRow("a malformed line") << "MD5SUMS" << abc + "  abc.txt\nvoir le site\n"
                                           << ""
                                           << "="

@@ -1,0 +1,15 @@
+# Shell functions the benchmarks share: sourced, not run.
+
+wall() { # seconds that one run of a command takes
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc -l
+}
+median() { sort -g "$1" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+ratio() { echo "$1 / $2" | bc -l; }
+verdict() { # value, comparison, target
+    if [ "$(echo "$1 $2 $3" | bc -l)" = 1 ]; then echo "met"; else echo "MISSED"; fi
+}
+peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; } # KiB

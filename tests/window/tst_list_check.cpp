@@ -1,0 +1,493 @@
+// A checksum list that names several existing files, checked whole in its own window: the rows
+// and their results, the summary and the report, two files at once, one core, and a cancel at
+// any moment that leaves no thread and no open file behind.
+#include "digest/digest_error.hpp"
+#include "digest/read_hook.hpp"
+#include "ink.hpp"
+#include "platform_drop.hpp"
+#include "window/list_check_window.hpp"
+#include "window/middle_elided_label.hpp"
+#include "window_fixture.hpp"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <dirent.h>
+#include <mutex>
+#include <qpa/qwindowsysteminterface.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int CountEntries(const char* folder) {
+    int count = 0;
+    if (DIR* dir = opendir(folder)) {
+        while (readdir(dir))
+            ++count;
+        closedir(dir);
+    }
+    return count;
+}
+int ThreadCount() {
+    return CountEntries("/proc/self/task");
+}
+int DescriptorCount() {
+    return CountEntries("/proc/self/fd");
+}
+
+// The digest's reads, watched from inside: which files are being read at each moment, a file
+// whose reads fail from an offset on, and a gate that holds every read once a file reaches an
+// offset, until the test opens it. One at a time.
+struct ReadRule {
+    std::string file; // the name without its folder; empty: none
+    off_t from = 0;
+};
+
+class WatchedReads {
+  public:
+    using Rule = ReadRule;
+    WatchedReads(Rule failing, Rule gate, bool waitForCompany) {
+        std::lock_guard lock(mutex_);
+        failing_ = std::move(failing);
+        gate_ = std::move(gate);
+        waitForCompany_ = waitForCompany;
+        gateHit_ = gateOpen_ = companyMet_ = false;
+        active_.clear();
+        peak_ = 0;
+        readers_.clear();
+        readsAfterGate_ = 0;
+        previous_ = digest::SetReadFunction(&Read);
+    }
+    ~WatchedReads() {
+        OpenGate();
+        digest::SetReadFunction(previous_);
+    }
+    WatchedReads(const WatchedReads&) = delete;
+    WatchedReads& operator=(const WatchedReads&) = delete;
+
+    static bool gateHit() {
+        std::lock_guard lock(mutex_);
+        return gateHit_;
+    }
+    static void OpenGate() {
+        std::lock_guard lock(mutex_);
+        gateOpen_ = true;
+        changed_.notify_all();
+    }
+    // The most files read at one moment: between a file's first read and its last.
+    static int peak() {
+        std::lock_guard lock(mutex_);
+        return peak_;
+    }
+    // Reads made once the gate was open: those held there, and any after.
+    static int readsAfterGate() {
+        std::lock_guard lock(mutex_);
+        return readsAfterGate_;
+    }
+    // How many threads made reads.
+    static int readingThreads() {
+        std::lock_guard lock(mutex_);
+        return int(readers_.size());
+    }
+
+  private:
+    static std::string FileName(int fd) {
+        char link[PATH_MAX] = {};
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = readlink(proc.c_str(), link, sizeof link - 1);
+        const std::string path(link, n > 0 ? std::size_t(n) : 0);
+        return path.substr(path.rfind('/') + 1);
+    }
+    static bool Applies(const Rule& rule, const std::string& file, off_t at) {
+        return !rule.file.empty() && rule.file == file && at >= rule.from;
+    }
+    static ssize_t Read(int fd, void* buffer, std::size_t size) {
+        const std::string file = FileName(fd);
+        const off_t at = lseek(fd, 0, SEEK_CUR);
+        {
+            std::unique_lock lock(mutex_);
+            readers_.insert(gettid());
+            if (active_.insert(fd).second) {
+                peak_ = std::max(peak_, int(active_.size()));
+                companyMet_ = companyMet_ || active_.size() >= 2;
+                changed_.notify_all();
+                // Given up after a while: files read one after the other wait once, and the
+                // check ends to show it.
+                if (waitForCompany_ &&
+                    !changed_.wait_for(lock, std::chrono::seconds(5), [] { return companyMet_; }))
+                    companyMet_ = true;
+            }
+            if (Applies(gate_, file, at))
+                gateHit_ = true;
+            if (gateHit_) {
+                changed_.wait(lock, [] { return gateOpen_; });
+                ++readsAfterGate_;
+            }
+            if (Applies(failing_, file, at)) {
+                active_.erase(fd);
+                errno = EIO;
+                return -1;
+            }
+        }
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n <= 0) {
+            std::lock_guard lock(mutex_);
+            active_.erase(fd);
+        }
+        return n;
+    }
+
+    static inline std::mutex mutex_;
+    static inline std::condition_variable changed_;
+    static inline Rule failing_, gate_;
+    static inline bool waitForCompany_, companyMet_, gateHit_, gateOpen_;
+    static inline std::set<int> active_;
+    static inline std::set<pid_t> readers_;
+    static inline int peak_, readsAfterGate_;
+    digest::ReadFunction previous_;
+};
+
+// Bytes that differ from file to file.
+QByteArray Pattern(int seed, int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + seed * 7919 + (i >> 12)) & 0xFF);
+    return bytes;
+}
+QByteArray Md5(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+constexpr int kFileSize = 1 << 20;
+
+// Sample files and a list "MD5SUMS" naming them: pN.bin, N from 1 to count, each matching.
+struct MatchingList : SampleFiles {
+    explicit MatchingList(int count) {
+        QByteArray list;
+        for (int n = 1; n <= count; ++n) {
+            const QByteArray bytes = Pattern(n, kFileSize);
+            write(QStringLiteral("p%1.bin").arg(n), bytes);
+            list += Md5(bytes) + "  p" + QByteArray::number(n) + ".bin\n";
+        }
+        path = write(QStringLiteral("MD5SUMS"), list);
+    }
+    QString path;
+};
+
+ListCheckWindow* ListWindow(const WindowFixture& f) {
+    return f.window->findChild<ListCheckWindow*>(QStringLiteral("F_ListCheck"));
+}
+
+template <typename T> T* Control(QWidget* window, const char* name) {
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
+
+QStringList Column(QWidget* window, int column) {
+    auto* table = Control<QTableWidget>(window, "LV_Entries");
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts << table->item(row, column)->text();
+    return texts;
+}
+
+QString Summary(int match, int mismatch, int missing, int unreadable) {
+    return QStringLiteral("Correspondent : %1 · Ne correspondent pas : %2 · Absents : %3 · "
+                          "Illisibles : %4")
+        .arg(match)
+        .arg(mismatch)
+        .arg(missing)
+        .arg(unreadable);
+}
+
+bool SamePicture(const QIcon& icon, const QString& resource) {
+    const QImage picture(resource);
+    return !icon.isNull() &&
+           icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
+               picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The colour that stands out most at the start of a result cell as drawn, where a picture
+// goes: the picture's, or the text's when there is none.
+QColor DrawnColour(QTableWidget* table, int row) {
+    const QImage drawn = table->viewport()->grab().toImage();
+    const QRect cell = table->visualItemRect(table->item(row, 1));
+    const int picture = table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, table);
+    const QRect start(cell.topLeft(), QSize(picture + 4, cell.height()));
+    return ink::Colour(drawn.copy(start), table->palette().color(QPalette::Base));
+}
+
+bool DropFile(QWidget* control, const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    return DropOn(control, data);
+}
+
+} // namespace
+
+class ListCheckTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Every kind of entry, through a drop: the rows in the list's order with their results
+    // and pictures, the summary, the report on the clipboard, Escape closing the window.
+    void everyKindOfEntry() {
+        WindowFixture f;
+        SampleFiles files;
+        const QByteArray one = Pattern(1, kFileSize), two = Pattern(2, kFileSize);
+        files.write("un.bin", one);
+        files.write("deux.bin", two);
+        files.write("illisible.bin", Pattern(3, kFileSize));
+        QDir(files.dir.path()).mkdir("sous");
+        files.write("sous/trois.bin", "abc");
+        files.write("deux\nlignes.bin", "abc");
+        // A name that is not UTF-8, as an old archive's, made with its bytes as they are.
+        const QByteArray latin1 = QFile::encodeName(files.dir.path()) + "/caf\xe9.bin";
+        FILE* made = std::fopen(latin1.constData(), "w");
+        QVERIFY(made && std::fputs("abc", made) >= 0 && std::fclose(made) == 0);
+        QVERIFY(mkfifo(QFile::encodeName(files.dir.filePath("tube")).constData(), 0600) == 0);
+        const QByteArray list = Md5(one) + "  un.bin\n" + Md5(one) + "  deux.bin\n" + Md5(one) +
+                                "  absent.bin\n" + Md5(one) + "  illisible.bin\n" + Md5(one) +
+                                "  dossier\n" + Md5(one) + "  tube\n" +
+                                QByteArray(SampleFiles::kAbcMd5).toUpper() +
+                                " *./sous/trois.bin\n" + "\\" + SampleFiles::kAbcMd5 +
+                                "  deux\\nlignes.bin\n" + SampleFiles::kAbcMd5 + "  caf\xe9.bin\n";
+        const QString listPath = files.write("MD5SUMS", list);
+        WatchedReads reads({"illisible.bin", 256 * 1024}, {}, false);
+
+        QVERIFY(DropFile(f.edit("E_FileName"), listPath));
+        QPointer<ListCheckWindow> window = ListWindow(f);
+        QVERIFY(window);
+        QVERIFY(window->isWindow() && window->isVisible());
+        QCOMPARE(window->parentWidget(), f.window.get());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vérification d'une liste de checksums"));
+        // The main window stays as it was.
+        QVERIFY(f.edit("E_FileName")->text().isEmpty());
+        QVERIFY(f.edit("E_Checksum")->text().isEmpty());
+
+        auto* summary = Control<QLabel>(window, "L_Summary");
+        QTRY_VERIFY_WITH_TIMEOUT(summary->isVisible(), 30000);
+        QCOMPARE(summary->text(), Summary(4, 1, 1, 3));
+        QCOMPARE(Column(window, 0),
+                 QStringList({"un.bin", "deux.bin", "absent.bin", "illisible.bin", "dossier",
+                              "tube", "./sous/trois.bin", "deux\\nlignes.bin",
+                              QString::fromStdU16String(u"caf\xDCE9.bin")}));
+        const QString unreadable = QStringLiteral("Illisible : ");
+        const QStringList results = {
+            "Correspond",
+            "Ne correspond pas",
+            "Absent",
+            unreadable + QString::fromStdU16String(digest::SystemErrorText(EIO)),
+            unreadable + QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
+            unreadable + QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
+            "Correspond",
+            "Correspond",
+            "Correspond"};
+        QCOMPARE(Column(window, 1), results);
+        auto* table = Control<QTableWidget>(window, "LV_Entries");
+        QVERIFY(SamePicture(table->item(0, 1)->icon(), ":/match.png"));
+        QVERIFY(SamePicture(table->item(1, 1)->icon(), ":/no_match.png"));
+        for (int row = 2; row < 6; ++row)
+            QVERIFY(table->item(row, 1)->icon().isNull());
+        // Drawn: a green tick, a red cross, plain text elsewhere.
+        const QColor tick = DrawnColour(table, 0), cross = DrawnColour(table, 1),
+                     text = DrawnColour(table, 2);
+        QVERIFY2(tick.green() > tick.red() + 80, qPrintable(tick.name()));
+        QVERIFY2(cross.red() > cross.green() + 80, qPrintable(cross.name()));
+        QVERIFY2(std::abs(text.red() - text.green()) < 40, qPrintable(text.name()));
+        QCOMPARE(Control<QProgressBar>(window, "PB_List")->value(), 1000);
+        QVERIFY(!Control<QPushButton>(window, "B_Cancel")->isVisible());
+
+        // What a screen reader reads: each cell, and the summary with the focused button.
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(table);
+        QVERIFY(access && access->tableInterface());
+        QCOMPARE(access->tableInterface()->cellAt(3, 1)->text(QAccessible::Name), results[3]);
+        QCOMPARE(access->tableInterface()->cellAt(6, 0)->text(QAccessible::Name),
+                 QStringLiteral("./sous/trois.bin"));
+        auto* copy = Control<QPushButton>(window, "B_CopyReport");
+        QCOMPARE(window->focusWidget(), copy);
+        QCOMPARE(copy->accessibleDescription(), summary->text());
+
+        QGuiApplication::clipboard()->clear();
+        f.click(copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("un.bin : correspond\n"
+                                "deux.bin : ne correspond pas\n"
+                                "absent.bin : absent\n"
+                                "illisible.bin : illisible (%1)\n"
+                                "dossier : illisible (%2)\n"
+                                "tube : illisible (%3)\n"
+                                "./sous/trois.bin : correspond\n"
+                                "deux\\nlignes.bin : correspond\n"
+                                "caf%4.bin : correspond\n")
+                     .arg(QString::fromStdU16String(digest::SystemErrorText(EIO)),
+                          QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
+                          QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
+                          QString(QChar(0xDCE9))));
+        if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
+            window->grab().save(QDir(folder).filePath("list-check.png"));
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!window);
+        QVERIFY(f.window->isVisible());
+    }
+
+    // A list with one existing file fills the main window (as before); in compute mode a list
+    // is an ordinary file: no list window either way.
+    void noListWindow_data() {
+        QTest::addColumn<bool>("computeMode");
+        QTest::addColumn<int>("existing");
+        QTest::newRow("verify mode, one existing file") << false << 1;
+        QTest::newRow("compute mode, two existing files") << true << 2;
+    }
+    void noListWindow() {
+        QFETCH(bool, computeMode);
+        QFETCH(int, existing);
+        WindowFixture f;
+        MatchingList files(existing);
+        QFile list(files.path);
+        QVERIFY(list.open(QIODevice::Append));
+        list.write(Md5("x") + "  absent.bin\n");
+        list.close();
+        if (computeMode)
+            f.click(f.radio("RB_Calc"));
+        f.window->TakeOutsideFile(files.path);
+        QVERIFY(!ListWindow(f));
+        QCOMPARE(f.edit("E_FileName")->text(),
+                 computeMode ? files.path : files.dir.filePath("p1.bin"));
+    }
+
+    // With two cores two files are read at once, each by its own thread; with one, one after
+    // the other on a single thread. The reads wait, with two cores, until a second file is
+    // being read: reads made one file after the other would never meet.
+    void twoFilesAtOnceOrOneAfterTheOther_data() {
+        QTest::addColumn<unsigned>("cores");
+        QTest::addColumn<int>("filesAtOnce");
+        QTest::newRow("two cores") << 2u << 2;
+        QTest::newRow("one core") << 1u << 1;
+    }
+    void twoFilesAtOnceOrOneAfterTheOther() {
+        QFETCH(unsigned, cores);
+        QFETCH(int, filesAtOnce);
+        WindowFixture f;
+        MatchingList files(4);
+        f.window->setListCheckCores(cores);
+        WatchedReads reads({}, {}, cores >= 2);
+        f.window->TakeOutsideFile(files.path);
+        QPointer<ListCheckWindow> window = ListWindow(f);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
+        QCOMPARE(Control<QLabel>(window, "L_Summary")->text(), Summary(4, 0, 0, 0));
+        QCOMPARE(WatchedReads::peak(), filesAtOnce);
+        // The reads of the four files were made by the threads that hash them: none was started
+        // to read ahead for one file.
+        QCOMPARE(WatchedReads::readingThreads(), filesAtOnce);
+    }
+
+    // Cancelled at several moments, by Escape, "Annuler", the window's close box or the main
+    // window's: the rows not finished say "Annulé", and no thread and no open file is left.
+    // Meanwhile the main window takes no input; after, it does again.
+    void cancelLeavesNothing_data() {
+        QTest::addColumn<QString>("gateFile");
+        QTest::addColumn<qint64>("gateFrom");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape at the first read") << "p1.bin" << qint64(0) << "escape";
+        QTest::newRow("Annuler in the third file") << "p3.bin" << qint64(512 * 1024) << "annuler";
+        QTest::newRow("closing the window in the last file")
+            << "p4.bin" << qint64(512 * 1024) << "close window";
+        QTest::newRow("closing the program in the second file")
+            << "p2.bin" << qint64(0) << "close program";
+    }
+    void cancelLeavesNothing() {
+        QFETCH(QString, gateFile);
+        QFETCH(qint64, gateFrom);
+        QFETCH(QString, how);
+        WindowFixture f;
+        MatchingList files(4);
+        const int threadsBefore = ThreadCount(), descriptorsBefore = DescriptorCount();
+        WatchedReads reads({}, {gateFile.toStdString(), off_t(gateFrom)}, false);
+        f.window->TakeOutsideFile(files.path);
+        QPointer<ListCheckWindow> window = ListWindow(f);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(WatchedReads::gateHit());
+        // The file being read is named, its row says so, the bar has not reached its end.
+        const int gated = gateFile.mid(1, 1).toInt() - 1;
+        auto* reading = Control<MiddleElidedLabel>(window, "L_Reading");
+        QTRY_VERIFY2(reading->fullText().contains(gateFile), qPrintable(reading->fullText()));
+        QTRY_COMPARE(Column(window, 1)[gated], QStringLiteral("En cours"));
+        QVERIFY(Control<QProgressBar>(window, "PB_List")->value() < 1000);
+        if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
+            window->grab().save(QDir(folder).filePath("list-check-running.png"));
+
+        f.type("E_Checksum", "0");
+        QVERIFY(f.edit("E_Checksum")->text().isEmpty());
+        QVERIFY(!DropFile(f.edit("E_FileName"), files.abc));
+        QVERIFY(f.edit("E_FileName")->text().isEmpty());
+
+        if (how == "escape")
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        else if (how == "annuler")
+            f.click(Control<QPushButton>(window, "B_Cancel"));
+        else if (how == "close window")
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window->windowHandle());
+        else
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                f.window->windowHandle());
+        if (how == "close window") {
+            // Gone at once, while its reads are still held; the main window takes input again.
+            QTRY_VERIFY(!window->isVisible());
+            f.type("E_Checksum", "0");
+            QCOMPARE(f.edit("E_Checksum")->text(), QStringLiteral("0"));
+        }
+        WatchedReads::OpenGate();
+
+        if (how == "escape" || how == "annuler") {
+            QTRY_VERIFY(!window->checking());
+            const QStringList results = Column(window, 1);
+            QCOMPARE(results[gated], QStringLiteral("Annulé"));
+            for (const QString& result : results)
+                QVERIFY2(result == "Correspond" || result == "Annulé", qPrintable(result));
+            QCOMPARE(Control<QLabel>(window, "L_Summary")->text(),
+                     Summary(int(results.count("Correspond")), 0, 0, 0));
+            QVERIFY(
+                window->ReportText().contains(QStringLiteral("p%1.bin : annulé\n").arg(gated + 1)));
+            f.type("E_Checksum", "0");
+            QCOMPARE(f.edit("E_Checksum")->text(), QStringLiteral("0"));
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!window);
+        QCOMPARE(f.window->isVisible(), how != "close program");
+        // The reads held at the gate, one a thread, were the last: nothing was read after.
+        QVERIFY2(WatchedReads::readsAfterGate() <= 2,
+                 qPrintable(QString::number(WatchedReads::readsAfterGate())));
+        // At most as many as before: Qt may end a thread of its own meanwhile.
+        QTRY_VERIFY2(ThreadCount() <= threadsBefore, qPrintable(QString::number(ThreadCount())));
+        QTRY_VERIFY2(DescriptorCount() <= descriptorsBefore,
+                     qPrintable(QString::number(DescriptorCount())));
+    }
+};
+
+QTEST_MAIN(ListCheckTest)
+#include "tst_list_check.moc"
