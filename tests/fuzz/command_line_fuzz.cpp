@@ -13,12 +13,13 @@
 
 namespace {
 
+// As main reads them: each argument's bytes made a text without loss.
 CommandLine Read(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv{"empreinte"};
     for (const auto& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    return ReadCommandLine(static_cast<int>(argv.size() - 1), argv.data());
+    return ReadCommandLine(digest::ArgumentTexts(static_cast<int>(argv.size() - 1), argv.data()));
 }
 
 bool Same(const CommandLine& a, const CommandLine& b) {
@@ -37,20 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
     const CommandLine command = Read(arguments);
-    const auto has = [&](const std::string& text) {
-        return std::find(arguments.begin(), arguments.end(), text) != arguments.end();
+    const auto has = [&](const std::u16string& text) {
+        return std::any_of(arguments.begin(), arguments.end(),
+                           [&](const std::string& a) { return digest::PathText(a) == text; });
     };
 
     switch (command.request) {
     case CommandLine::Request::Help:
-        FUZZ_CHECK(has("--help") || has("-h"));
+        FUZZ_CHECK(has(u"--help") || has(u"-h"));
         break;
     case CommandLine::Request::Version:
-        FUZZ_CHECK(has("--version"));
+        FUZZ_CHECK(has(u"--version"));
         break;
     case CommandLine::Request::UnknownOption:
         FUZZ_CHECK(has(command.unknownOption) && command.unknownOption.size() > 1 &&
-                   command.unknownOption.front() == '-' && command.unknownOption != "--");
+                   command.unknownOption.front() == u'-' && command.unknownOption != u"--");
         break;
     case CommandLine::Request::Window:
         if (command.file)
@@ -61,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // An answer other than the window is given at its argument: what follows changes nothing,
     // except for a last "-session", which takes the argument after it once there is one.
-    if (command.request != CommandLine::Request::Window && command.unknownOption != "-session") {
+    if (command.request != CommandLine::Request::Window && command.unknownOption != u"-session") {
         std::vector<std::string> longer = arguments;
         longer.insert(longer.end(), {"--version", "fichier", "-x"});
         FUZZ_CHECK(Same(Read(longer), command));
@@ -74,20 +76,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(files.request == CommandLine::Request::Window);
     const auto firstName = std::find_if(arguments.begin(), arguments.end(),
                                         [](const std::string& a) { return !a.empty(); });
-    FUZZ_CHECK(firstName == arguments.end() ? !files.file : files.file == *firstName);
+    FUZZ_CHECK(firstName == arguments.end() ? !files.file
+                                            : files.file == digest::PathText(*firstName));
 
     // The path the window is given: the current folder before a relative name, nothing folded.
     if (files.file) {
-        const auto native =
-            digest::NativePath(digest::AbsolutePathText(digest::PathText(*files.file)));
-        FUZZ_CHECK(native.has_value() == (files.file->find('\0') == std::string::npos));
-        if (native && files.file->front() == '/') {
-            FUZZ_CHECK(*native == *files.file);
-        } else if (native) {
+        const std::string bytes = *digest::NativePath(*files.file);
+        const auto native = digest::NativePath(digest::AbsolutePathText(*files.file));
+        FUZZ_CHECK(native.has_value());
+        if (bytes.front() == '/') {
+            FUZZ_CHECK(*native == bytes);
+        } else {
             char folder[4096];
             FUZZ_CHECK(getcwd(folder, sizeof folder) != nullptr);
             FUZZ_CHECK(native->starts_with(std::string(folder) + "/"));
-            FUZZ_CHECK(files.file->ends_with(native->substr(std::string(folder).size() + 1)));
+            FUZZ_CHECK(bytes.ends_with(native->substr(std::string(folder).size() + 1)));
         }
     }
     return 0;
