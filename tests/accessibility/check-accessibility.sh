@@ -12,8 +12,8 @@ printf 'abc' >"$work/caf"$'\xe9'".txt"
 printf '900150983cd24fb0d6963f7d28e17f72 *caf\351.txt\n' >"$work/caf"$'\xe9'".txt.md5"
 printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\nd41d8cd98f00b204e9800998ecf8427e  absent.iso\n' \
     >"$work/MD5SUMS"
-printf '' >"$work/vide.bin"
-printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\n900150983cd24fb0d6963f7d28e17f72  vide.bin\n' \
+truncate -s 64G "$work/grand.bin" # sparse: read far longer than the script waits
+printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\n900150983cd24fb0d6963f7d28e17f72  grand.bin\n' \
     >"$work/deux.md5"
 # Xvfb picks a free display itself and writes its number once it is ready.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
