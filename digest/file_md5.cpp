@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -74,15 +75,16 @@ std::u16string HexText(const Md5::Digest& digest) {
 
 std::u16string FileMd5(const std::u16string& path, ReadObserver* observer, ReadThread reads) {
     std::uint64_t sizeAtOpen = 0;
-    const OpenFile file = OpenForDigest(path, sizeAtOpen);
+    // Shared with the reads: a read left running after a stop keeps its file until it returns.
+    const auto file = std::make_shared<const OpenFile>(OpenForDigest(path, sizeAtOpen));
     Md5 md5;
     if (observer)
         observer->Opened(sizeAtOpen);
 
     // The reads may run on a thread of their own; the hashing and the observer stay here.
     std::uint64_t total = 0;
-    const ReadPiece read = [&](unsigned char* buffer, std::size_t size) {
-        return ReadSome(path, file.fd(), buffer, size);
+    const ReadPiece read = [file, path](unsigned char* buffer, std::size_t size) {
+        return ReadSome(path, file->fd(), buffer, size);
     };
     const TakePiece take = [&](const unsigned char* bytes, std::size_t size) {
         md5.Update(bytes, size);
@@ -93,7 +95,10 @@ std::u16string FileMd5(const std::u16string& path, ReadObserver* observer, ReadT
     if (reads == ReadThread::Caller)
         ReadOnCaller(read, take);
     else
-        ReadAhead(read, take);
+        ReadAhead(read, take, [&] {
+            if (observer && !observer->Waiting(total))
+                throw Cancelled();
+        });
     return HexText(md5.Final());
 }
 

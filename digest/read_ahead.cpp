@@ -1,6 +1,5 @@
 #include "digest/read_ahead.hpp"
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -35,151 +34,143 @@ void ReadOnCaller(const ReadPiece& read, const TakePiece& take) {
 
 namespace {
 
-// The reading thread, when the ring is full, is woken once half of it is free: waking a core
-// costs more than many reads, so it is done seldom. The caller's thread waits only when the
-// reads are the slower side, and is woken as soon as a few pieces are ready.
+// Waking a sleeping core costs more than many reads, so each side is woken seldom: the reading
+// thread, when the ring was full, once half of it is free; the caller once a few pieces wait
+// (or the end), and it looks again by itself every kWaitTick, so that a slow source is not
+// held back. The caller hands back what it took at least every kTakenBatch pieces.
 constexpr std::uint64_t kWakeReaderAt = kRingSlots / 2; // free slots
 constexpr std::uint64_t kWakeTakerAt = 16;              // pieces ready
+constexpr std::uint64_t kTakenBatch = kRingSlots / 4;
 
-// One side's sleep when it can do nothing. The fast path is atomics only; the mutex is taken
-// just to fall asleep and to wake.
-class Sleeper {
-  public:
-    // Sleeps unless `ready` holds once this side is marked as waiting.
-    template <typename Ready> void SleepUnless(Ready ready) {
-        std::unique_lock lock(mutex_);
-        waiting_.store(true);
-        if (ready()) {
-            waiting_.store(false);
-            return;
-        }
-        const std::uint64_t bell = bell_;
-        woken_.wait(lock, [&] { return bell_ != bell; });
-    }
-    bool waiting() const { return waiting_.load(); }
-    // Wakes the sleeper if it sleeps, or is about to.
-    void Wake() {
-        if (!waiting_.exchange(false))
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            ++bell_;
-        }
-        woken_.notify_one();
-    }
-    // Wakes it whatever it is doing: stopping, or ending.
-    void WakeAnyway() {
-        waiting_.store(true);
-        Wake();
-    }
+// A bounded buffer of reads, shared by the reading thread and the caller: each holds it as long
+// as it needs it, so a reading thread left in a read still has its buffer, its read and its file.
+struct Ring {
+    explicit Ring(ReadPiece readPiece)
+        : read(std::move(readPiece)), bytes(new unsigned char[kRingSlots * kReadSize]) {}
 
-  private:
-    std::mutex mutex_;
-    std::condition_variable woken_;
-    std::atomic<bool> waiting_{false};
-    std::uint64_t bell_ = 0;
+    const ReadPiece read;
+    const std::unique_ptr<unsigned char[]> bytes;
+    std::size_t sizes[kRingSlots] = {};
+
+    std::mutex mutex; // guards everything below, and the slots' hand-over
+    std::condition_variable spaceFreed, piecesReady;
+    std::uint64_t written = 0, taken = 0;
+    bool readerWaits = false, takerWaits = false, stopped = false, ended = false;
+    std::exception_ptr error; // the reads' own, raised once every piece before it is taken
 };
 
-class Ring {
-  public:
-    Ring() : bytes_(new unsigned char[kRingSlots * kReadSize]) {}
-
-    // The reading thread: reads into free slots until the end, a failure or a stop.
-    void Fill(const ReadPiece& read) {
-        try {
-            for (std::uint64_t next = 0;; ++next) {
-                while (next - taken_.load() == kRingSlots && !stopped_.load())
-                    reader_.SleepUnless(
-                        [&] { return next - taken_.load() < kRingSlots || stopped_.load(); });
-                if (stopped_.load())
-                    break;
-                const std::size_t slot = next % kRingSlots;
-                const std::size_t n = read(bytes_.get() + slot * kReadSize, kReadSize);
-                if (n == 0)
-                    break;
-                sizes_[slot] = n;
-                written_.store(next + 1);
-                if (taker_.waiting() && next + 1 - taken_.load() >= kWakeTakerAt)
-                    taker_.Wake();
-            }
-        } catch (...) {
-            error_ = std::current_exception();
+// The reading thread: reads into free slots until the end, a failure or a stop.
+void Fill(Ring& ring) {
+    std::unique_lock lock(ring.mutex);
+    for (std::uint64_t next = 0;; ++next) {
+        if (next - ring.taken == kRingSlots) {
+            ring.readerWaits = true;
+            ring.spaceFreed.wait(lock, [&] {
+                return ring.stopped || kRingSlots - (next - ring.taken) >= kWakeReaderAt;
+            });
+            ring.readerWaits = false;
         }
-        ended_.store(true);
-        taker_.WakeAnyway();
+        if (ring.stopped)
+            break;
+        const std::size_t slot = next % kRingSlots;
+        lock.unlock();
+        std::size_t n = 0;
+        std::exception_ptr failure;
+        try {
+            n = ring.read(ring.bytes.get() + slot * kReadSize, kReadSize);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        if (failure)
+            ring.error = failure;
+        if (failure || n == 0)
+            break;
+        ring.sizes[slot] = n;
+        ring.written = next + 1;
+        if (ring.takerWaits && ring.written - ring.taken >= kWakeTakerAt)
+            ring.piecesReady.notify_one();
     }
+    ring.ended = true;
+    ring.piecesReady.notify_all();
+}
 
-    // The caller's thread: takes every piece in order, then raises the reader's error if any.
-    void Drain(const TakePiece& take) {
-        for (std::uint64_t next = 0;;) {
-            const std::uint64_t written = written_.load();
-            if (next == written) {
-                if (ended_.load()) {
-                    if (next == written_.load())
-                        break;
-                    continue;
+// The caller's thread: takes every piece in order, then raises the reads' error if any.
+void Drain(Ring& ring, const TakePiece& take, const Waiting& waiting) {
+    for (std::uint64_t next = 0;;) {
+        std::uint64_t ready = 0;
+        {
+            std::unique_lock lock(ring.mutex);
+            ring.taken = next;
+            if (ring.readerWaits && kRingSlots - (ring.written - next) >= kWakeReaderAt)
+                ring.spaceFreed.notify_one();
+            if (ring.written == next) {
+                if (ring.ended) {
+                    if (ring.error)
+                        std::rethrow_exception(ring.error);
+                    return;
                 }
-                taker_.SleepUnless([&] { return written_.load() != next || ended_.load(); });
+                lock.unlock();
+                if (waiting)
+                    waiting();
+                lock.lock();
+                ring.takerWaits = true;
+                ring.piecesReady.wait_for(lock, kWaitTick, [&] {
+                    return ring.ended || ring.written - next >= kWakeTakerAt;
+                });
+                ring.takerWaits = false;
                 continue;
             }
-            const std::size_t slot = next % kRingSlots;
-            take(bytes_.get() + slot * kReadSize, sizes_[slot]);
-            taken_.store(++next);
-            if (reader_.waiting() && kRingSlots - (written - next) >= kWakeReaderAt)
-                reader_.Wake();
+            ready = std::min(ring.written, next + kTakenBatch);
         }
-        if (error_)
-            std::rethrow_exception(error_);
+        for (; next < ready; ++next) {
+            const std::size_t slot = next % kRingSlots;
+            take(ring.bytes.get() + slot * kReadSize, ring.sizes[slot]);
+        }
     }
+}
 
-    // Asks the reading thread to stop before its next read, and wakes it if it sleeps.
-    void Stop() {
-        stopped_.store(true);
-        reader_.WakeAnyway();
-    }
-
-  private:
-    std::unique_ptr<unsigned char[]> bytes_;
-    std::size_t sizes_[kRingSlots] = {};
-    // Reads made and pieces taken, each on a cache line of its own: either side writes its own
-    // once a piece, and sharing a line would make the other side's reads miss every time.
-    alignas(64) std::atomic<std::uint64_t> written_{0};
-    alignas(64) std::atomic<std::uint64_t> taken_{0};
-    std::atomic<bool> stopped_{false}, ended_{false};
-    std::exception_ptr error_; // set before ended_
-    Sleeper reader_, taker_;
-};
-
-// Stops and joins the reading thread on every way out of the caller's side.
+// On every way out of the caller's side: stops the reading thread and joins it, unless it is
+// held in a read beyond kStopGrace; then it goes on alone, holding the ring, until that read
+// returns, and ends.
 class ReadingThread {
   public:
-    ReadingThread(Ring& ring, const ReadPiece& read)
-        : ring_(ring), thread_([&ring, &read] { ring.Fill(read); }) {}
+    explicit ReadingThread(std::shared_ptr<Ring> ring)
+        : ring_(ring), thread_([ring = std::move(ring)] { Fill(*ring); }) {}
     ~ReadingThread() {
-        ring_.Stop();
-        thread_.join();
+        bool ended = false;
+        {
+            std::unique_lock lock(ring_->mutex);
+            ring_->stopped = true;
+            ring_->spaceFreed.notify_one();
+            ended = ring_->piecesReady.wait_for(lock, kStopGrace, [&] { return ring_->ended; });
+        }
+        if (ended)
+            thread_.join();
+        else
+            thread_.detach();
     }
     ReadingThread(const ReadingThread&) = delete;
     ReadingThread& operator=(const ReadingThread&) = delete;
 
   private:
-    Ring& ring_;
+    std::shared_ptr<Ring> ring_;
     std::thread thread_;
 };
 
 } // namespace
 
-void ReadAhead(const ReadPiece& read, const TakePiece& take) {
-    if (UsableCores() < 2)
-        return ReadOnCaller(read, take);
-    Ring ring;
+// The reads have their thread even on one core: then it costs a few switches a megabyte, and a
+// read held in the system must never hold the caller.
+void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting) {
+    auto ring = std::make_shared<Ring>(std::move(read));
     std::unique_ptr<ReadingThread> reading;
     try {
-        reading = std::make_unique<ReadingThread>(ring, read);
+        reading = std::make_unique<ReadingThread>(ring);
     } catch (const std::system_error&) {
-        return ReadOnCaller(read, take); // nothing has been read yet
+        return ReadOnCaller(ring->read, take); // nothing has been read yet
     }
-    ring.Drain(take);
+    Drain(*ring, take, waiting);
 }
 
 } // namespace digest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -10,18 +11,29 @@ constexpr std::size_t kReadSize = 4096;
 // How far the reading thread may run ahead of the caller: 512 reads, 2 MiB. A smaller ring
 // wakes the reading thread more often, and waking a sleeping core costs about a millisecond.
 constexpr std::size_t kRingSlots = 512;
+// While the caller waits for a read, it is told so at least this often.
+constexpr std::chrono::milliseconds kWaitTick{20};
+// A read still running when the caller stops is waited for this long at most; past that the
+// reading thread is left to end on its own when the read returns.
+constexpr std::chrono::milliseconds kStopGrace{50};
 
-// Fills the buffer with up to `size` bytes; 0 at the end of the stream. Throws on failure.
+// Fills the buffer with up to `size` bytes; 0 at the end of the stream. Throws on failure. It is
+// owned by the reading thread, with whatever it holds (the file), until its last read returns.
 using ReadPiece = std::function<std::size_t(unsigned char* buffer, std::size_t size)>;
 // Takes the bytes of one read; throws to stop the reading.
 using TakePiece = std::function<void(const unsigned char* bytes, std::size_t size)>;
+// Called when the caller finds no bytes ready, then every kWaitTick while none come; throws to
+// stop the reading.
+using Waiting = std::function<void()>;
 
 // Calls `read` with kReadSize bytes until it gives 0, and hands the bytes of each read to `take`
-// in order, on the caller's thread. With a second core the reads run on a thread of their own,
-// at most kRingSlots reads ahead of `take`; with one core, or when that thread cannot start,
-// both run here. An exception from either side stops both, and is raised here once the reading
-// thread has ended; the pieces read before a failed read are all taken first.
-void ReadAhead(const ReadPiece& read, const TakePiece& take);
+// in order, on the caller's thread. The reads run on a thread of their own, at most kRingSlots
+// reads ahead of `take`; when that thread cannot start, both run here (and `waiting` is never
+// called). An exception from either side stops both and
+// is raised here; the pieces read before a failed read are all taken first. The reading thread
+// is joined before the return, unless a stop finds it in a read that lasts beyond kStopGrace:
+// then it ends, and lets `read` go, when that read returns.
+void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting = {});
 
 // The same reads and takes, all on the caller's thread.
 void ReadOnCaller(const ReadPiece& read, const TakePiece& take);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QClipboard>
 #include <QList>
 #include <QString>
 #include <stdexcept>
 
 class QAction;
 class QComboBox;
+class QLineEdit;
 class QMenu;
 class QWidget;
 
@@ -34,6 +36,13 @@ void EditCopy(QWidget* window);
 // Raises ClipboardError, the field untouched, when announced text cannot be had.
 void EditPaste(QWidget* window);
 void EditSelectAll(QWidget* window);
+// The paste of EditPaste into that field, from the clipboard or, for a middle click on desktops
+// that have one, from the selection (a memo takes only the clipboard's, its own way). Every way
+// of pasting into a field comes here; nothing happens in a disabled or read-only field.
+void PasteInto(QWidget* field, QClipboard::Mode mode = QClipboard::Clipboard);
+// What a single-line field takes of a pasted text: CR LF pairs removed, and only the digits
+// when the field takes digits only.
+QString CleanedForField(const QLineEdit* field, QString text);
 
 void ComboUndo(QComboBox* box);
 void ComboCut(QComboBox* box);
@@ -47,8 +56,9 @@ QString KeepDigits(const QString& text);
 // Gives the menu to the window's combo boxes with an edit part, single-line fields and memos,
 // but not to those of another window it owns (a dialog). A disabled field shows no menu; the
 // field asked for the menu takes the focus before the menu opens.
-// In those fields the menu also takes the keyboard shortcuts of its entries: the menu's
-// opening signal runs first, then the entry's action if it is enabled; the key is used up.
+// In those fields the menu also takes the keyboard shortcuts of its entries, and the platform's
+// other keys for the same commands (Shift+Insert for Ctrl+V): the menu's opening signal runs
+// first, then the entry's action if it is enabled; the key is used up.
 void AttachEditMenu(QWidget* window, QMenu* menu);
 
 // Every action visible and enabled, then enabled by the focused field's state, found by the

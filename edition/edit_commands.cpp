@@ -13,6 +13,8 @@ using namespace kinds;
 
 namespace {
 
+void ComboPasteFrom(QComboBox* box, QClipboard::Mode mode);
+
 // Runs the native command of whichever kind of edit field this is.
 template <typename Command> void OnEditField(QWidget* field, Command command) {
     VisitEditField(field, false, [&](auto* edit) {
@@ -21,11 +23,8 @@ template <typename Command> void OnEditField(QWidget* field, Command command) {
     });
 }
 
-void PasteIntoSingleLine(QLineEdit* line) {
-    QString pasted = clipboard::Text();
-    pasted.remove(QStringLiteral("\r\n"));
-    if (line->inputMethodHints() & Qt::ImhDigitsOnly)
-        pasted = KeepDigits(pasted);
+void PasteIntoSingleLine(QLineEdit* line, QClipboard::Mode mode) {
+    const QString pasted = CleanedForField(line, clipboard::Text(mode));
     const Selection selection = EditSelection(line);
     QString text = selection.text.left(selection.start) + pasted +
                    selection.text.mid(selection.start + selection.length);
@@ -87,15 +86,27 @@ void EditCopy(QWidget* window) {
 }
 
 void EditPaste(QWidget* window) {
-    QWidget* field = FocusedEditControl(window);
+    PasteInto(FocusedEditControl(window));
+}
+
+void PasteInto(QWidget* field, QClipboard::Mode mode) {
+    if (!field || !field->isEnabled())
+        return;
     if (QComboBox* box = Combo(field)) {
-        ComboPaste(box);
-    } else if (field && !IsReadOnly(field)) {
+        ComboPasteFrom(box, mode);
+    } else if (!IsReadOnly(field)) {
         if (QLineEdit* line = SingleLine(field))
-            PasteIntoSingleLine(line);
-        else
+            PasteIntoSingleLine(line, mode);
+        else if (mode == QClipboard::Clipboard)
             OnEditField(field, [](auto* edit) { edit->paste(); });
     }
+}
+
+QString CleanedForField(const QLineEdit* field, QString text) {
+    text.remove(QStringLiteral("\r\n"));
+    if (field->inputMethodHints() & Qt::ImhDigitsOnly)
+        text = KeepDigits(text);
+    return text;
 }
 
 void EditSelectAll(QWidget* window) {
@@ -123,15 +134,23 @@ void ComboCut(QComboBox* box) {
 }
 
 void ComboPaste(QComboBox* box) {
-    if (!clipboard::HoldsText())
+    ComboPasteFrom(box, QClipboard::Clipboard);
+}
+
+namespace {
+
+void ComboPasteFrom(QComboBox* box, QClipboard::Mode mode) {
+    if (!clipboard::HoldsText(mode))
         return;
-    const QString pasted = clipboard::Text();
+    const QString pasted = clipboard::Text(mode);
     const Selection selection = ComboSelection(box);
     box->setCurrentText(selection.text.left(selection.start) + pasted +
                         selection.text.mid(selection.start + selection.length));
     if (box->lineEdit())
         box->lineEdit()->setCursorPosition(selection.start + int(pasted.size()));
 }
+
+} // namespace
 
 void ComboSelectAll(QComboBox* box) {
     if (box->lineEdit())

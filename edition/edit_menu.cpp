@@ -57,14 +57,26 @@ class EditMenuRouter : public QObject {
     }
 
   private:
+    // The entry of the key: its shortcut, or another of the platform's keys for the same
+    // command (Shift+Insert pastes as Ctrl+V does), which the field would take for its own.
     QAction* EntryFor(const QKeyEvent* key) const {
         const QKeySequence pressed(key->keyCombination().key() |
                                    (key->modifiers() & ~Qt::KeypadModifier));
         for (QAction* action : menu_->actions())
             if (!action->isSeparator() && !action->shortcut().isEmpty() &&
-                action->shortcut() == pressed)
+                (action->shortcut() == pressed || SameCommand(*key, action->shortcut())))
                 return action;
         return nullptr;
+    }
+
+    static bool SameCommand(const QKeyEvent& key, const QKeySequence& shortcut) {
+        static constexpr QKeySequence::StandardKey kCommands[] = {
+            QKeySequence::Undo, QKeySequence::Redo,  QKeySequence::Cut,
+            QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll};
+        for (const QKeySequence::StandardKey command : kCommands)
+            if (key.matches(command) && QKeySequence::keyBindings(command).contains(shortcut))
+                return true;
+        return false;
     }
 
     bool ShowMenu(QObject* watched, const QContextMenuEvent* event) {

@@ -212,10 +212,31 @@ void TF_Main::mouseReleaseEvent(QMouseEvent* event) {
         Guarded([this] { ARB_Click(this); });
 }
 
+namespace {
+
+// A middle click on a desktop with a selection (X11) pastes it where the field was clicked.
+bool IsSelectionPaste(const QEvent* event) {
+    return event->type() == QEvent::MouseButtonRelease &&
+           static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+           QGuiApplication::clipboard()->supportsSelection();
+}
+
+} // namespace
+
 bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
     const bool field = watched == E_Checksum || watched == E_FileName || watched == E_FileHash;
     if (field && HandleFileDrag(event))
         return true;
+    if (field && IsSelectionPaste(event)) {
+        // The field's own paste would take the selection as it is, asking its owner up to
+        // three times: the edit commands' paste asks once and cleans the text.
+        auto* target = static_cast<QLineEdit*>(watched);
+        Guarded([target] {
+            target->deselect();
+            edition::PasteInto(target, QClipboard::Selection);
+        });
+        return true;
+    }
     if (watched == E_FileHash && event->type() == QEvent::ContextMenu) {
         bool handled = false;
         const QPoint at = static_cast<QContextMenuEvent*>(event)->pos();

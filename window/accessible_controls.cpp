@@ -1,5 +1,6 @@
 #include "window/accessible_controls.hpp"
 
+#include "edition/UEdition.hpp"
 #include "window/input_lock.hpp"
 
 #include <QAbstractButton>
@@ -42,7 +43,7 @@ class Field : public QAccessibleWidget,
     void setText(QAccessible::Text kind, const QString& text) override {
         if (kind != QAccessible::Value)
             return QAccessibleWidget::setText(kind, text);
-        QString accepted = text;
+        QString accepted = edition::CleanedForField(field(), text);
         int position = 0;
         if (field()->validator() &&
             field()->validator()->validate(accepted, position) != QValidator::Acceptable)
@@ -53,7 +54,7 @@ class Field : public QAccessibleWidget,
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.readOnly = field()->isReadOnly();
-        state.editable = !field()->isReadOnly();
+        state.editable = Editable();
         state.passwordEdit = field()->echoMode() != QLineEdit::Normal;
         state.selectableText = true;
         return state;
@@ -152,18 +153,22 @@ class Field : public QAccessibleWidget,
     void deleteText(int start, int end) override {
         Edit(field()->text().remove(start, end - start));
     }
+    // What comes in is cleaned as a paste is: a reader's paste arrives here as an insertion.
     void insertText(int offset, const QString& text) override {
-        Edit(field()->text().insert(offset, text));
+        Edit(field()->text().insert(offset, edition::CleanedForField(field(), text)));
     }
     void replaceText(int start, int end, const QString& text) override {
-        Edit(field()->text().replace(start, end - start, text));
+        Edit(field()->text().replace(start, end - start, edition::CleanedForField(field(), text)));
     }
 
   private:
     QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
 
+    // As from the keyboard: a read-only or disabled (greyed) field takes no edit.
+    bool Editable() const { return !field()->isReadOnly() && field()->isEnabled(); }
+
     void Edit(const QString& text) {
-        if (!field()->isReadOnly() && !Refuses(widget()))
+        if (Editable() && !Refuses(widget()))
             field()->setText(text);
     }
 

@@ -122,6 +122,13 @@ bool DigestProgress::Read(std::uint64_t bytesSoFar) {
     return !(dialog_ && dialog_->cancelled());
 }
 
+// The reads are slow: the clock is looked at at once, so that the window shows and updates on
+// time and "Annuler" is answered whatever the read rate.
+bool DigestProgress::Waiting(std::uint64_t bytesSoFar) {
+    readsUntilClock_ = 0;
+    return Read(bytesSoFar);
+}
+
 void DigestProgress::Update(std::uint64_t bytes, std::chrono::steady_clock::time_point now) {
     const error_reporter::SeparateLoop loop; // what it runs does not run inside the check
     if (!lock_)

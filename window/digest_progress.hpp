@@ -60,6 +60,7 @@ class DigestProgress : public digest::ReadObserver {
 
     void Opened(std::uint64_t sizeAtOpen) override;
     bool Read(std::uint64_t bytesSoFar) override;
+    bool Waiting(std::uint64_t bytesSoFar) override;
 
     static constexpr std::chrono::milliseconds kShowAfter{500};
     // An update costs the window's thread most of a millisecond, its painting code being cold

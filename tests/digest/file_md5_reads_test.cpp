@@ -134,3 +134,70 @@ TEST(FileMd5Reads, FileThatGrowsOrShrinksWhileRead) {
 }
 
 } // namespace
+
+namespace {
+
+// Stops the reading as soon as it is told of a wait while a read is held.
+class StopWhileHeld : public ReadObserver {
+  public:
+    bool Read(std::uint64_t) override { return true; }
+    bool Waiting(std::uint64_t) override {
+        ++waits;
+        return !SlowReads::Holding();
+    }
+    int waits = 0;
+};
+
+// Waits until the condition holds or the time is up; whether it holds.
+template <typename Condition> bool Eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return condition();
+}
+
+} // namespace
+
+// A read held in the system (a stalled share) does not hold the caller: the cancel is answered
+// at once, and the reading thread and the file go when that read returns.
+TEST(FileMd5Reads, CancelDoesNotWaitForAHeldRead) {
+    TempDir dir;
+    const auto file = dir.Write("lent.bin", RandomBytes(64 * kReadSize));
+    const int descriptors = OpenDescriptorCount();
+    const int threads = ThreadCount();
+    {
+        SlowReads reads(std::chrono::milliseconds(0), 10);
+        StopWhileHeld observer;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(FileMd5(U16(file.string()), &observer), Cancelled);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(1)) << "the cancel waited for the held read";
+        EXPECT_TRUE(SlowReads::Holding()) << "the read is still held";
+        EXPECT_GT(observer.waits, 0);
+    }
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads; })) << "the reading thread";
+    EXPECT_TRUE(Eventually([&] { return OpenDescriptorCount() == descriptors; })) << "the file";
+}
+
+// Slow reads: the caller is told of its waits every few tens of milliseconds, not once per read
+// or per batch of reads.
+TEST(FileMd5Reads, SlowReadsAreWaitedForInShortSteps) {
+    TempDir dir;
+    const auto file = dir.Write("lent.bin", RandomBytes(4 * kReadSize));
+    SlowReads reads(std::chrono::milliseconds(400));
+    class Timer : public ReadObserver {
+      public:
+        bool Read(std::uint64_t) override { return Look(); }
+        bool Waiting(std::uint64_t) override { return Look(); }
+        bool Look() {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, now - last);
+            last = now;
+            return true;
+        }
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longest{};
+    } timer;
+    EXPECT_EQ(U8(FileMd5(U16(file.string()), &timer)), Md5sumOf(file));
+    EXPECT_LT(timer.longest, std::chrono::milliseconds(250)) << "a call per read at most";
+}

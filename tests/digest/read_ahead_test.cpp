@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -88,11 +89,6 @@ struct Taker {
     std::size_t taken = 0;
 };
 
-unsigned UsableCores() {
-    cpu_set_t set;
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
-
 TEST(ReadAhead, EveryPieceInOrderWithinTheRing) {
     for (const std::size_t pieces : {0, 1, 15, 16, 511, 512, 513, 5000}) {
         Stream stream(pieces);
@@ -100,13 +96,12 @@ TEST(ReadAhead, EveryPieceInOrderWithinTheRing) {
         ReadAhead(stream.Read(), taker.Take());
         EXPECT_EQ(taker.taken, pieces);
         EXPECT_EQ(stream.started, pieces + 1) << "no read after the end";
-        if (UsableCores() > 1) {
-            EXPECT_TRUE(stream.elsewhere && !stream.onCaller) << "the reads have a thread";
-        }
+        EXPECT_TRUE(stream.elsewhere && !stream.onCaller) << "the reads have a thread";
     }
 }
 
-TEST(ReadAhead, OneCoreReadsOnTheCallersThread) {
+// One core: the reads still have their thread, so that a held read never holds the caller.
+TEST(ReadAhead, OneCoreStillReadsOnAThread) {
     cpu_set_t all, one;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     CPU_ZERO(&one);
@@ -117,14 +112,12 @@ TEST(ReadAhead, OneCoreReadsOnTheCallersThread) {
     ReadAhead(stream.Read(), taker.Take());
     sched_setaffinity(0, sizeof all, &all);
     EXPECT_EQ(taker.taken, 2000u);
-    EXPECT_TRUE(stream.onCaller && !stream.elsewhere);
+    EXPECT_TRUE(stream.elsewhere && !stream.onCaller);
 }
 
 // No thread may start for a user at its limit of processes; root is not held to it, so the
 // child drops to "nobody" first.
 TEST(ReadAhead, AThreadThatCannotStartLeavesTheReadsHere) {
-    if (UsableCores() < 2)
-        GTEST_SKIP() << "one core: no thread is tried";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -172,7 +165,7 @@ TEST(ReadAhead, AnErrorOfTheTakerStopsTheReads) {
                          Case{512, false}, Case{1000, true}, Case{4999, false}}) {
         Stream stream(5000);
         Taker taker(stream, c.stopAt);
-        if (c.fullRing && UsableCores() > 1)
+        if (c.fullRing)
             taker.before = [&] {
                 // With more than half the ring ahead, the reading thread is asleep or soon will be.
                 while (stream.started <= taker.taken + kRingSlots / 2)
@@ -185,17 +178,15 @@ TEST(ReadAhead, AnErrorOfTheTakerStopsTheReads) {
     }
 }
 
-// A read still running when the caller stops: the reading thread is waited for.
-TEST(ReadAhead, AReadInFlightEndsBeforeTheReturn) {
-    if (UsableCores() < 2)
-        GTEST_SKIP() << "one core: there is no reading thread";
+// A short read still running when the caller stops: the reading thread is waited for.
+TEST(ReadAhead, AShortReadInFlightEndsBeforeTheReturn) {
     Stream stream(100);
     std::promise<void> stopping;
     std::shared_future<void> stopped = stopping.get_future().share();
     stream.during = [&](std::size_t piece) {
         if (piece == 40) {
             stopped.wait();
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::this_thread::sleep_for(kStopGrace / 5);
         }
     };
     Taker taker(stream, 5);
@@ -207,6 +198,50 @@ TEST(ReadAhead, AReadInFlightEndsBeforeTheReturn) {
     EXPECT_THROW(ReadAhead(stream.Read(), taker.Take()), Stop);
     EXPECT_EQ(stream.started, 41u) << "no read after the stop";
     EXPECT_EQ(stream.finished, 41u);
+}
+
+// A read held far longer (a stalled share) is not waited for: the caller's stop is answered,
+// and the reading thread lets its read go once that read returns.
+TEST(ReadAhead, AHeldReadIsLeftToEndAlone) {
+    struct Held {
+        std::atomic<bool> holding{false}, released{false};
+        std::atomic<int> reads{0};
+    };
+    auto held = std::make_shared<Held>();
+    std::weak_ptr<Held> watch = held;
+    ReadPiece read = [held](unsigned char*, std::size_t size) -> std::size_t {
+        if (held->reads++ == 3) {
+            held->holding = true;
+            // Let go after a while all the same, so that a stop that waits shows in the time.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!held->released && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return held->reads > 100 ? 0 : size;
+    };
+    bool sawHold = false;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(ReadAhead(
+                     std::move(read), [](const unsigned char*, std::size_t) {},
+                     [&] {
+                         if (held->holding) {
+                             sawHold = true;
+                             throw Stop{};
+                         }
+                     }),
+                 Stop);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(sawHold);
+    EXPECT_EQ(held->reads, 4) << "the held read is still the last one";
+    held.reset();
+    if (const auto stillHeld = watch.lock())
+        stillHeld->released = true;
+    else
+        ADD_FAILURE() << "the reading thread no longer holds its read";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!watch.expired() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(watch.expired()) << "the read let go once it returned";
 }
 
 } // namespace

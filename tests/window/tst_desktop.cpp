@@ -101,6 +101,27 @@ class DesktopTest : public QObject {
         QVERIFY(f.edit("E_FileHash")->text().isEmpty());
     }
 
+    // The greyed checksum of compute mode takes no edit from a screen reader either: back in
+    // verify mode it is empty and "Vérifier" stays disabled.
+    void aDisabledFieldTakesNoAccessibilityEdit() {
+        WindowFixture f;
+        SampleFiles files;
+        f.type("E_FileName", files.abc);
+        f.click(f.radio("RB_Calc"));
+        QVERIFY(!f.edit("E_Checksum")->isEnabled());
+        QAccessibleInterface* checksum =
+            QAccessible::queryAccessibleInterface(f.edit("E_Checksum"));
+        QVERIFY(!checksum->state().editable);
+        checksum->setText(QAccessible::Value, SampleFiles::kAbcMd5);
+        checksum->editableTextInterface()->replaceText(0, 0, SampleFiles::kAbcMd5);
+        checksum->editableTextInterface()->insertText(0, SampleFiles::kAbcMd5);
+        QCOMPARE(f.edit("E_Checksum")->text(), QString());
+
+        f.click(f.radio("RB_Check"));
+        QCOMPARE(f.edit("E_Checksum")->text(), QString());
+        QVERIFY(!f.button("B_Check")->isEnabled());
+    }
+
     void everyControlHasAName() {
         WindowFixture f;
         const char* const controls[] = {"B_OpenFile",   "B_Copy",     "I_Match",    "I_NoMatch",

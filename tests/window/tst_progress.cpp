@@ -1,6 +1,7 @@
 // Long digests: the progress window, its figures, and cancelling.
 #include "digest/file_md5.hpp"
 #include "ink.hpp"
+#include "support/scripted_reads.hpp"
 #include "window_fixture.hpp"
 
 #include <QAccessible>
@@ -14,8 +15,10 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <chrono>
+#include <future>
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
+#include <thread>
 
 namespace {
 
@@ -326,6 +329,74 @@ class ProgressTest : public QObject {
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.cancelled());
+    }
+
+    // Reads of 40 ms, about 100 KB/s: the progress window shows at half a second and is updated
+    // about every tenth of a second whatever the read rate, and "Annuler" is answered at once.
+    void slowReadsAreShownByTime() {
+        WindowFixture f;
+        SampleFiles files;
+        const QString slow = files.write("lent.bin", QByteArray(512 * 4096, 'x'));
+        SlowReads reads(std::chrono::milliseconds(40));
+        QElapsedTimer clock;
+        std::vector<qint64> updates;
+        qint64 cancelledAt = -1;
+        f.window->setProgressWatcher([&](DigestProgressDialog& dialog) {
+            updates.push_back(clock.elapsed());
+            if (updates.size() == 8) {
+                cancelledAt = clock.elapsed();
+                QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+            }
+        });
+        clock.start();
+        StartCheck(f, SampleFiles::kAbcMd5, slow);
+        const qint64 returnedAt = clock.elapsed();
+        QCOMPARE(updates.size(), std::size_t(8));
+        QVERIFY2(updates.front() >= 500 && updates.front() < 1500,
+                 qPrintable(QString("shown after %1 ms").arg(updates.front())));
+        for (std::size_t i = 1; i < updates.size(); ++i)
+            QVERIFY2(
+                updates[i] - updates[i - 1] < 400,
+                qPrintable(QString("%1 ms without an update").arg(updates[i] - updates[i - 1])));
+        QVERIFY2(returnedAt - cancelledAt < 1000,
+                 qPrintable(QString("cancel answered after %1 ms").arg(returnedAt - cancelledAt)));
+        QVERIFY(f.edit("E_FileHash")->text().isEmpty());
+        QVERIFY(f.errorTexts.isEmpty());
+    }
+
+    // A read held in the system (a stalled share): "Annuler" is answered without waiting for it,
+    // and the reading thread and the file go once that read returns.
+    void cancelIsAnsweredWhileAReadIsHeld() {
+        WindowFixture f;
+        SampleFiles files;
+        const QString slow = files.write("lent.bin", QByteArray(64 * 4096, 'x'));
+        const int descriptors = OpenDescriptorCount();
+        const int threads = ThreadCount();
+        {
+            SlowReads reads(std::chrono::milliseconds(5), 20);
+            QElapsedTimer clock;
+            qint64 cancelledAt = -1;
+            f.window->setProgressWatcher([&](DigestProgressDialog& dialog) {
+                if (cancelledAt < 0 && SlowReads::Holding()) {
+                    cancelledAt = clock.elapsed();
+                    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+                }
+            });
+            clock.start();
+            StartCheck(f, SampleFiles::kAbcMd5, slow);
+            const qint64 returnedAt = clock.elapsed();
+            const bool stillHeld = SlowReads::Holding();
+            QVERIFY2(cancelledAt >= 0, "no update while the read was held");
+            QVERIFY2(
+                returnedAt - cancelledAt < 1000,
+                qPrintable(QString("cancel answered after %1 ms").arg(returnedAt - cancelledAt)));
+            QVERIFY(stillHeld);
+            QVERIFY(f.edit("E_FileHash")->text().isEmpty());
+            QVERIFY(f.errorTexts.isEmpty());
+            QVERIFY(!f.window->findChild<DigestProgressDialog*>());
+        } // lets the held read go
+        QTRY_COMPARE(ThreadCount(), threads);
+        QTRY_COMPARE(OpenDescriptorCount(), descriptors);
     }
 };
 
