@@ -8,10 +8,16 @@
 #include "digest/text_rules.hpp"
 #include "edition/UEdition.hpp"
 #include "window/accessible_controls.hpp"
+#include "window/accessible_roles.hpp"
+#include "window/announcer.hpp"
+#include "window/desktop_settings.hpp"
 #include "window/error_reporter.hpp"
+#include "window/fixed_size.hpp"
 #include "window/list_check_window.hpp"
 #include "window/local_file_url.hpp"
+#include "window/readable_colour.hpp"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -56,11 +62,12 @@ void SetBase(QWidget* field, const QColor& colour) {
 
 TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
     accessible_controls::Serve(this);
+    ServeAccessibleRoles();
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(587, 464);
+    KeepFixedSize(this, QSize(587, 464));
     SetFonts();
     // The fields set no length limit; Qt's default would cut a text at 32767 characters.
     for (QLineEdit* field : std::initializer_list<QLineEdit*>{E_Checksum, E_FileName, E_FileHash})
@@ -71,17 +78,13 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
     L_copy->setProperty(kSizedToText, "right");
     for (QLabel* label : {L_Title, L_FileName, Label3, L_copy})
         SetCaption(label, label->text());
-    QPalette title = L_Title->palette();
-    title.setColor(QPalette::WindowText, Qt::white);
-    L_Title->setPalette(title);
-    QPalette notice = L_copy->palette();
-    notice.setColor(QPalette::WindowText, notice.color(QPalette::Dark));
-    L_copy->setPalette(notice);
+    SetTextColours();
     for (QPushButton* button : {B_Check, B_Close})
         button->setCursor(Qt::PointingHandCursor);
     SetAccessibleNames();
 
     BuildEditMenu();
+    AddButtonShortcuts();
     BindEvents();
     RB_Check->setFocus();
     Guarded([this] { FormCreate(this); });
@@ -93,8 +96,9 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
 
 // What a screen reader says for controls that show a picture, or whose label stands apart.
 void TF_Main::SetAccessibleNames() {
-    B_OpenFile->setAccessibleName(B_OpenFile->toolTip());
-    B_Copy->setAccessibleName(B_Copy->toolTip());
+    B_OpenFile->setAccessibleName(
+        QStringLiteral("Ouvre la boite de dialogue de sélection de fichier"));
+    B_Copy->setAccessibleName(QStringLiteral("Copie la signature md5 dans le presse-papiers"));
     I_Match->setAccessibleName(QStringLiteral("Le fichier correspond au checksum"));
     I_NoMatch->setAccessibleName(QStringLiteral("Le fichier ne correspond pas au checksum"));
     I_NotHashMd5->setAccessibleName(QStringLiteral("Le checksum MD5 n'est pas valide"));
@@ -105,6 +109,30 @@ void TF_Main::SetAccessibleNames() {
     L_InputCheckSum->setBuddy(E_Checksum);
     L_FileName->setBuddy(E_FileName);
     Label3->setBuddy(E_FileHash);
+}
+
+// The title stands on the banner. The maker's notice is in the button shadow colour; under a
+// dark theme that colour can be nearly the window's own, and there it is moved towards the
+// text just enough to be read (3:1). A light theme keeps it as it is.
+void TF_Main::SetTextColours() {
+    QPalette title = L_Title->palette();
+    title.setColor(QPalette::WindowText, Qt::white);
+    L_Title->setPalette(title);
+    const QPalette window = QApplication::palette(this);
+    QPalette notice = window;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor ground = window.color(group, QPalette::Window);
+        const QColor shadow = window.color(group, QPalette::Dark);
+        const bool dark = ground.lightness() < window.color(group, QPalette::WindowText).lightness();
+        notice.setColor(group, QPalette::WindowText, dark ? ReadableOn(shadow, ground) : shadow);
+    }
+    L_copy->setPalette(notice);
+}
+
+void TF_Main::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        SetTextColours();
 }
 
 void TF_Main::SetFonts() {
@@ -137,6 +165,23 @@ void TF_Main::BuildEditMenu() {
         action->setIconVisibleInMenu(false);
         addAction(action);
     }
+}
+
+// From any control of the window; each button's hint names its key.
+void TF_Main::AddButtonShortcuts() {
+    const auto add = [this](const char* name, const QKeySequence& keys, QAbstractButton* button) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setEnabled(button->isEnabled());
+        addAction(action);
+        connect(action, &QAction::triggered, button, &QAbstractButton::click);
+        return action;
+    };
+    OpenFileShortcut = add("OpenFileShortcut", QKeySequence(Qt::CTRL | Qt::Key_O), B_OpenFile);
+    CopyDigestShortcut =
+        add("CopyDigestShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), B_Copy);
 }
 
 void TF_Main::BindEvents() {
@@ -322,6 +367,7 @@ void TF_Main::ShowVerdict(bool match) {
         I_NoMatch->show();
         L_Result->setText(QString(kNoMatch).replace(QLatin1String("%s"), shortName));
     }
+    Announce(this, L_Result->text());
 }
 
 void TF_Main::UpdateCheckButton() {
@@ -335,6 +381,7 @@ void TF_Main::UpdateCheckButton() {
 
 void TF_Main::UpdateCopyButton() {
     B_Copy->setEnabled(digest::IsMd5Text(U16(GetFileHashText())));
+    CopyDigestShortcut->setEnabled(B_Copy->isEnabled());
 }
 
 void TF_Main::B_CheckClick(QObject*) {
@@ -417,6 +464,7 @@ std::optional<QString> TF_Main::ExecuteOpenDialog() {
     // A new dialog at each opening: none lists the current folder before the user asks for
     // it, and nothing of an earlier one (its completion list) is left over the window. The
     // desktop's own dialog is used where its platform theme or portal offers one.
+    KeepSettingsOffDisk(); // its folders and history stay within the run
     QFileDialog OpenDialog1(this);
     OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1.setFileMode(QFileDialog::AnyFile);

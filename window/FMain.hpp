@@ -59,6 +59,7 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     }
 
   protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -69,9 +70,11 @@ class TF_Main : public QWidget, private Ui::TF_Main {
 
   private:
     void SetFonts();
+    void SetTextColours();
     void SetAccessibleNames();
     void BindEvents();
     void BuildEditMenu();
+    void AddButtonShortcuts();
     void CentreInWorkArea();
     void SetCaption(QLabel* label, const QString& text);
     void SetFieldText(QLineEdit* field, const QString& text);
@@ -102,6 +105,9 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     QAction* PA_Paste = nullptr;
     QAction* N4 = nullptr;
     QAction* PA_SelectAll = nullptr;
+    // Keys for the two speed buttons, which never take the focus.
+    QAction* OpenFileShortcut = nullptr;
+    QAction* CopyDigestShortcut = nullptr;
     // The last file chosen in the open-file dialog, offered again at its next opening.
     QString lastChosenFile_;
     FileChooser fileChooser_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QProxyStyle>
+#include <QSettings>
 
 namespace {
 
@@ -26,4 +27,12 @@ void ApplyDesktopSettings(QApplication& application) {
         icon.addFile(QStringLiteral(":/icon/empreinte-%1.png").arg(side), QSize(side, side));
     application.setWindowIcon(icon);
     application.setStyle(new ToolTipTiming);
+    KeepSettingsOffDisk();
+}
+
+void KeepSettingsOffDisk() {
+    // A folder that can never be made: Qt's settings files cannot be written under it, and
+    // none is read from it.
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }

@@ -53,6 +53,8 @@ dbus-run-session -- bash -c '
     abc=900150983cd24fb0d6963f7d28e17f72
     status=0
     run :: read_window.py "$work/abc.txt" $abc || status=1
+    # The verdicts as a screen reader hears them, without moving the focus.
+    run :: hear_verdict.py "$work/abc.txt" $abc || status=1
     # A name that is not UTF-8 reaches its file and its sidecar; Qt hands each byte that is not
     # UTF-8 to the accessibility bus as "?".
     run "$work/caf"$'\''\xe9'\''".txt" :: read_started.py "$work/caf?.txt" $abc yes "caf?.txt" ||

@@ -18,9 +18,58 @@ appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/io.github.empr
 grep -q '^Comment\[fr\]=' "$prefix/share/applications/empreinte.desktop" || { echo "no French comment"; status=1; }
 desktop=$prefix/share/applications/empreinte.desktop
 grep -qx 'Exec=empreinte %f' "$desktop" || { echo "the desktop entry does not pass the file"; status=1; }
-for type in application/octet-stream application/x-cd-image text/x-md5; do
-    grep -q "^MimeType=\(.*;\)\?$type;" "$desktop" || { echo "not offered for $type"; status=1; }
-done
+# Default opener of checksum lists only: no other program's file types are taken over.
+types=$(sed -n 's/^MimeType=//p' "$desktop")
+[ "$types" = "text/x-md5;" ] || { echo "the desktop entry claims other types: $types"; status=1; }
+# ... and no mailcap entry: a package file of ours without entries keeps update-mime from
+# making one out of the desktop entry.
+mailcap=$prefix/lib/mime/packages/empreinte
+if [ ! -f "$mailcap" ]; then
+    echo "no mailcap package file: update-mime would make entries from the desktop entry"
+    status=1
+elif grep -qv '^\s*\(#\|$\)' "$mailcap"; then
+    echo "mailcap entries:"; grep -v '^\s*\(#\|$\)' "$mailcap"; status=1
+fi
+
+# "Vérifier avec empreinte" for any file: a Dolphin service menu and a Nemo action.
+action_key() { # FILE GROUP KEY: the key's value in that group
+    awk -v group="[$2]" -v key="$3" '/^\[/ { inside = ($0 == group) }
+        inside && index($0, key "=") == 1 { print substr($0, length(key) + 2) }' "$1"
+}
+menu=$prefix/share/kio/servicemenus/empreinte-verifier.desktop
+nemo=$prefix/share/nemo/actions/empreinte.nemo_action
+for file in "$menu" "$nemo"; do [ -f "$file" ] || { echo "missing: $file"; status=1; }; done
+if [ -f "$menu" ]; then
+    [ "$(action_key "$menu" "Desktop Entry" MimeType)" = "all/allfiles;" ] ||
+        { echo "the service menu is not for every file"; status=1; }
+    action=$(action_key "$menu" "Desktop Entry" Actions)
+    [ "$(action_key "$menu" "Desktop Action ${action%;}" Name)" = "Vérifier avec empreinte" ] &&
+        [ "$(action_key "$menu" "Desktop Action ${action%;}" Exec)" = "empreinte %f" ] ||
+        { echo "the service menu's action is not \"Vérifier avec empreinte\""; status=1; }
+fi
+if [ -f "$nemo" ]; then
+    [ "$(action_key "$nemo" "Nemo Action" Name)" = "Vérifier avec empreinte" ] &&
+        [ "$(action_key "$nemo" "Nemo Action" Exec)" = "empreinte %F" ] &&
+        [ "$(action_key "$nemo" "Nemo Action" Selection)" = "s" ] &&
+        [ "$(action_key "$nemo" "Nemo Action" Extensions)" = "nodirs;" ] ||
+        { echo "the Nemo action is not \"Vérifier avec empreinte\" for one file"; status=1; }
+fi
+
+# The French manual page: installed compressed, read by man without a warning, every section.
+page=$prefix/share/man/man1/empreinte.1.gz
+if [ -f "$page" ]; then
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >/dev/null 2>"$prefix/man.err"
+    [ -s "$prefix/man.err" ] && { echo "man:"; cat "$prefix/man.err"; status=1; }
+    source=$(gzip -dc "$page")
+    for section in NOM SYNOPSIS OPTIONS "LISTES DE CHECKSUMS" "CODE DE RETOUR"; do
+        grep -q "^\.SH \"\?$section\"\?\$" <<<"$source" || { echo "the manual page lacks $section"; status=1; }
+    done
+    for option in help version; do
+        grep -q "\\\\-\\\\-$option" <<<"$source" || { echo "the manual page lacks --$option"; status=1; }
+    done
+else
+    echo "missing: share/man/man1/empreinte.1.gz"; status=1
+fi
 grep -q '^MIT License' "$prefix/share/doc/empreinte/copyright" || { echo "no licence"; status=1; }
 
 # The checksum-list type: a MIME database built from our package alone must know its names.

@@ -133,8 +133,8 @@ class DefinitionTest : public QObject {
     void speedButtonsShowHintsAndNeverTakeFocus() {
         WindowFixture f;
         const std::pair<const char*, const char*> hints[] = {
-            {"B_OpenFile", "Ouvre la boite de dialogue de sélection de fichier"},
-            {"B_Copy", "Copie la signature md5 dans le presse-papiers"}};
+            {"B_OpenFile", "Ouvre la boite de dialogue de sélection de fichier (Ctrl+O)"},
+            {"B_Copy", "Copie la signature md5 dans le presse-papiers (Ctrl+Maj+C)"}};
         for (const auto& [name, hint] : hints) {
             QToolButton* button = f.speedButton(name);
             QCOMPARE(button->toolTip(), QString(hint));

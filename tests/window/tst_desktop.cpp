@@ -1,7 +1,9 @@
-// What a desktop user expects beyond the window itself: file drops and accessible names.
+// What a desktop user expects beyond the window itself: file drops, accessible names and roles,
+// the verdict said to a screen reader, and keys for the speed buttons.
 #include "window_fixture.hpp"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -137,6 +139,92 @@ class DesktopTest : public QObject {
         QCOMPARE(
             QAccessible::queryAccessibleInterface(f.widget("I_Match"))->text(QAccessible::Name),
             QString("Le fichier correspond au checksum"));
+    }
+
+    // Keys pressed as the platform delivers them: Qt's shortcut routing decides.
+    static void press(TF_Main* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    }
+
+    void speedButtonKeysWorkFromAnyControl_data() {
+        QTest::addColumn<QString>("focus");
+        for (const char* name : {"RB_Check", "E_Checksum", "E_FileName", "CB_Upcase", "B_Close"})
+            QTest::newRow(name) << QString(name);
+    }
+    void speedButtonKeysWorkFromAnyControl() {
+        QFETCH(QString, focus);
+        SampleFiles files;
+        WindowFixture f;
+        int asked = 0;
+        f.window->setFileChooser([&]() -> std::optional<QString> {
+            ++asked;
+            return files.abc;
+        });
+        f.type("E_Checksum", SampleFiles::kAbcMd5);
+        QWidget* focused = f.widget(focus.toLatin1().constData());
+        focused->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+
+        press(f.window.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.edit("E_FileName")->text(), files.abc);
+
+        // No digest yet: the copy key copies nothing, like the disabled button.
+        QGuiApplication::clipboard()->setText("avant");
+        QVERIFY(!f.speedButton("B_Copy")->isEnabled());
+        press(f.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("avant"));
+
+        f.button("B_Check")->click();
+        QVERIFY(f.speedButton("B_Copy")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), focused);
+        press(f.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(SampleFiles::kAbcMd5));
+        QCOMPARE(QApplication::focusWidget(), focused); // the keys move no focus
+        QCOMPARE(asked, 1);
+        QVERIFY(f.errorTexts.isEmpty());
+    }
+
+    // What assistive tools are told the window and its pictures are.
+    void theWindowIsAFrameAndThePicturesImages() {
+        WindowFixture f;
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.window.get())->role(),
+                 QAccessible::Window);
+        for (const char* name : {"I_Title", "I_Match", "I_NoMatch", "I_NotHashMd5"})
+            QCOMPARE(QAccessible::queryAccessibleInterface(f.widget(name))->role(),
+                     QAccessible::Graphic);
+    }
+
+    // Each verdict appears as a notification, which screen readers speak when it shows (the
+    // events themselves are heard over AT-SPI by accessibility/hear_verdict.py); nothing of it
+    // is drawn and the focus stays where it was.
+    void theVerdictIsAnnounced() {
+        SampleFiles files;
+        WindowFixture f;
+        f.type("E_Checksum", SampleFiles::kAbcMd5);
+        f.type("E_FileName", files.abc);
+        QWidget* focused = QApplication::focusWidget();
+        const std::pair<QString, QString> checks[] = {
+            {SampleFiles::kAbcMd5,
+             "L'empreinte du fichier abc.txt, correspond bien au CheckSum entré."},
+            {QString(32, u'0'),
+             "L'empreinte du fichier abc.txt, ne correspond pas au CheckSum entré !"}};
+        for (const auto& [checksum, sentence] : checks) {
+            f.edit("E_Checksum")->setText(checksum);
+            f.button("B_Check")->click();
+            QList<QWidget*> notices;
+            for (QWidget* child : f.window->findChildren<QWidget*>()) {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
+                if (face && face->role() == QAccessible::Notification)
+                    notices << child;
+            }
+            QCOMPARE(notices.size(), 1);
+            QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(notices[0]);
+            QCOMPARE(notice->text(QAccessible::Name), sentence);
+            QVERIFY(!notice->state().invisible);
+            QVERIFY(notices[0]->size().isEmpty());
+            QCOMPARE(QApplication::focusWidget(), focused);
+        }
     }
 };
 

@@ -2,8 +2,10 @@
 // matter checked one by one (band and field colours, pictures at their places and sizes,
 // text colours, the verdict's extent).
 #include "ink.hpp"
+#include "window/readable_colour.hpp"
 #include "window_fixture.hpp"
 
+#include <QMap>
 #include <QPainter>
 #include <QStyleHints>
 
@@ -47,6 +49,50 @@ struct DrawnWindow {
     InFolder inFiles;
     std::unique_ptr<WindowFixture> f;
 };
+
+// A dark desktop theme, as the GTK theme's dark variant gives it: light text on dark greys, the
+// shadow colour darker still.
+QPalette DarkPalette() {
+    QPalette dark;
+    const auto set = [&](QPalette::ColorRole role, const QColor& colour) {
+        dark.setColor(role, colour);
+    };
+    set(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    set(QPalette::WindowText, QColor(0xee, 0xee, 0xec));
+    set(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
+    set(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    set(QPalette::Text, QColor(0xee, 0xee, 0xec));
+    set(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x98));
+    set(QPalette::Button, QColor(0x40, 0x40, 0x40));
+    set(QPalette::ButtonText, QColor(0xee, 0xee, 0xec));
+    set(QPalette::Light, QColor(0x50, 0x50, 0x50));
+    set(QPalette::Midlight, QColor(0x45, 0x45, 0x45));
+    set(QPalette::Mid, QColor(0x2a, 0x2a, 0x2a));
+    set(QPalette::Dark, QColor(0x23, 0x23, 0x23));
+    set(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+    set(QPalette::Highlight, QColor(0x15, 0x53, 0x9e));
+    set(QPalette::HighlightedText, Qt::white);
+    set(QPalette::ToolTipBase, QColor(0x20, 0x20, 0x20));
+    set(QPalette::ToolTipText, Qt::white);
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x91, 0x91, 0x90));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x91, 0x91, 0x90));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x91, 0x91, 0x90));
+    return dark;
+}
+
+// The colour most pixels have: the ground a text is drawn on.
+QColor Ground(const QImage& image) {
+    QMap<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > best)
+            best = it.value(), most = it.key();
+    return QColor::fromRgb(most);
+}
 
 // Pixels whose colour is off by more than anti-aliasing may explain, and the picture of them.
 int Differences(const QImage& actual, const QImage& reference, QImage& diff) {
@@ -205,6 +251,61 @@ class DrawnTest : public QObject {
         const QColor text = ink::Colour(drawn, ground);
         QVERIFY2(ink::Distance(text.rgb(), colour.rgb()) <= 24,
                  qPrintable(QString("drawn in %1, not %2").arg(text.name(), colour.name())));
+    }
+
+    // Every text of the window stands out from what it is drawn on by at least 3:1 under a dark
+    // palette, and under the light one but for the maker's notice. Text and ground are read from the pixels drawn.
+    void textsStandOutUnderEveryPalette_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QMargins>("trim"); // around the part of the control where its text is
+        const QMargins inside(4, 4, 4, 4); // within the frame
+        const QMargins besideMark(18, 0, 0, 0);
+        const std::tuple<const char*, const char*, QMargins> texts[] = {
+            {"start", "L_Title", QMargins()},
+            {"start", "L_InputCheckSum", QMargins()},
+            {"start", "L_FileName", QMargins()},
+            {"start", "Label3", QMargins()},
+            {"start", "L_copy", QMargins()},
+            {"start", "RB_Check", besideMark},
+            {"start", "RB_Calc", besideMark},
+            {"start", "CB_Upcase", besideMark},
+            {"start", "B_Close", inside},
+            {"start", "E_Checksum", inside}, // its hint
+            {"start", "E_FileName", inside},
+            {"match", "L_Result", QMargins()},
+            {"match", "E_FileHash", inside},
+            {"match", "B_Check", inside},
+            {"indicator", "L_NotHashMd5", QMargins()},
+        };
+        for (bool dark : {false, true})
+            for (const auto& [state, control, trim] : texts)
+                // Under the light palette the notice keeps the shadow colour of the fixed look
+                // (2.3:1, checked by textColours).
+                if (dark || QString(control) != "L_copy")
+                    QTest::addRow("%s %s %s", dark ? "dark" : "light", control, state)
+                    << dark << QString(state) << QString(control) << trim;
+    }
+    void textsStandOutUnderEveryPalette() {
+        QFETCH(bool, dark);
+        QFETCH(QString, state);
+        QFETCH(QString, control);
+        QFETCH(QMargins, trim);
+        const QPalette light = QGuiApplication::palette();
+        if (dark)
+            QApplication::setPalette(DarkPalette());
+        DrawnWindow w(state);
+        QWidget* shown = w.f->widget(qPrintable(control));
+        const QRect place(shown->mapTo(w.f->window.get(), QPoint(0, 0)), shown->size());
+        const QImage drawn = w.grab().copy(place.marginsRemoved(trim));
+        QApplication::setPalette(light);
+        const QColor ground = Ground(drawn);
+        const QColor text = ink::Colour(drawn, ground);
+        const double ratio = ContrastRatio(text, ground);
+        QVERIFY2(ratio >= 3.0, qPrintable(QString("%1 on %2: %3:1")
+                                              .arg(text.name(), ground.name())
+                                              .arg(ratio, 0, 'f', 2)));
     }
 
     // A name without blanks wider than the verdict's box is broken, not cut at its right edge,
