@@ -1,13 +1,13 @@
 #!/usr/bin/python3
 """Reads the list window of empreinte started with a checksum list that names two files:
 abc.txt, which matches, and grand.bin, too large to be read before "Annuler" is pressed over
-the accessibility bus. Each cell of the table, before and after; the summary, said when it
-appears. Both windows are closed at the end. Usage: read_list.py"""
+the accessibility bus. Each cell of the table, before and after; the summary, heard as a
+notification when it appears. Both windows are closed at the end. Usage: read_list.py"""
 import time
 
 from gi.repository import GLib
 
-from atspi_window import R, by_name, expect, finish, find_application, has
+from atspi_window import R, by_name, expect, finish, find_application
 
 TITLE = "Vérification d'une liste de checksums"
 SUMMARY = "Correspondent : 1 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0"
@@ -77,10 +77,8 @@ expect(pump_until(lambda: by_name(window, R.ROLE_LABEL, SUMMARY) is not None),
        "the summary is read: " + SUMMARY)
 expect(cells(table) == [["abc.txt", "Correspond"], ["grand.bin", "Annulé"]],
        "the cells read %r" % cells(table))
-report = by_name(window, R.ROLE_PUSH_BUTTON, "Copier le rapport")
-expect(has(report, R.STATE_FOCUSED), "the report's button has the focus")
-expect(report is not None and report.description == SUMMARY,
-       "the focused button's description is the summary")
+expect(pump_until(lambda: (R.ROLE_NOTIFICATION, SUMMARY) in heard),
+       "a notification appears saying the summary")
 
 close_list = by_name(window, R.ROLE_PUSH_BUTTON, "Fermer")
 if close_list is not None:
