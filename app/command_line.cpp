@@ -2,25 +2,25 @@
 
 #include <string_view>
 
-CommandLine ReadCommandLine(int argc, const char* const* argv) {
+CommandLine ReadCommandLine(const std::vector<std::u16string>& arguments) {
     CommandLine command;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::u16string_view argument = arguments[i];
+        if (optionsEnded || argument == u"-" || !argument.starts_with(u'-')) {
             // An empty name names nothing (a launcher's field code left empty, say).
             if (!command.file && !argument.empty())
-                command.file = std::string(argument);
-        } else if (argument == "--") {
+                command.file = std::u16string(argument);
+        } else if (argument == u"--") {
             optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
+        } else if (argument == u"--help" || argument == u"-h") {
             command.request = CommandLine::Request::Help;
             return command;
-        } else if (argument == "--version") {
+        } else if (argument == u"--version") {
             command.request = CommandLine::Request::Version;
             return command;
-        } else if (argument == "-session" && i + 1 < argc) {
-            command.sessionArguments = {argv[i], argv[i + 1]};
+        } else if (argument == u"-session" && i + 1 < arguments.size()) {
+            command.sessionArguments = {arguments[i], arguments[i + 1]};
             ++i;
         } else {
             command.request = CommandLine::Request::UnknownOption;

@@ -8,17 +8,19 @@
 struct CommandLine {
     enum class Request { Window, Help, Version, UnknownOption };
     Request request = Request::Window;
-    // The first FILE, as the bytes the system gave; later ones are ignored.
-    std::optional<std::string> file;
+    // The first FILE, as given; later ones are ignored.
+    std::optional<std::u16string> file;
     // The option that was not understood, for the message.
-    std::string unknownOption;
+    std::u16string unknownOption;
     // "-session ID", added by a session manager that restarts the program: Qt's to read.
-    std::vector<std::string> sessionArguments;
+    std::vector<std::u16string> sessionArguments;
 };
 
 // Options may come before or after FILE; "--" ends them, so that a FILE may start with "-".
 // "-" alone is a FILE. The first of --help and --version wins over everything after it.
-CommandLine ReadCommandLine(int argc, const char* const* argv);
+// The arguments come after the program's name, as texts that lose nothing of any file name
+// (digest::ArgumentTexts).
+CommandLine ReadCommandLine(const std::vector<std::u16string>& arguments);
 
 // The answers on the terminal, each ending with a line end; the help follows the usage line.
 const char* UsageLine();

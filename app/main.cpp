@@ -1,6 +1,8 @@
 // empreinte: checks a file against an MD5 checksum, or computes its MD5 to be copied.
 #include "app/command_line.hpp"
 #include "digest/native_path.hpp"
+#include "digest/utf.hpp"
+#include "empreinte_version.h"
 #include "window/FMain.hpp"
 #include "window/desktop_settings.hpp"
 #include "window/qt_translations.hpp"
@@ -11,7 +13,7 @@
 
 int main(int argc, char** argv) {
     // Answered before Qt starts, so that no display is needed for them.
-    const CommandLine command = ReadCommandLine(argc, argv);
+    const CommandLine command = ReadCommandLine(digest::ArgumentTexts(argc, argv));
     switch (command.request) {
     case CommandLine::Request::Help:
         std::fputs(UsageLine(), stdout);
@@ -21,7 +23,8 @@ int main(int argc, char** argv) {
         std::fputs("empreinte " EMPREINTE_VERSION "\n", stdout);
         return 0;
     case CommandLine::Request::UnknownOption:
-        std::fprintf(stderr, "empreinte : option inconnue %s\n", command.unknownOption.c_str());
+        std::fprintf(stderr, "empreinte : option inconnue %s\n",
+                     digest::MessageUtf8(command.unknownOption).c_str());
         std::fputs(UsageLine(), stderr);
         return 2;
     case CommandLine::Request::Window:
@@ -30,9 +33,12 @@ int main(int argc, char** argv) {
 
     // Qt sees the program's name and a session manager's arguments only: a FILE named like one
     // of Qt's own options (-reverse, -style) must stay a file.
+    std::vector<std::string> session;
+    for (const std::u16string& argument : command.sessionArguments)
+        session.push_back(digest::MessageUtf8(argument));
     std::vector<char*> qtArguments{argv[0]};
-    for (const std::string& argument : command.sessionArguments)
-        qtArguments.push_back(const_cast<char*>(argument.c_str()));
+    for (std::string& argument : session)
+        qtArguments.push_back(argument.data());
     int qtCount = static_cast<int>(qtArguments.size());
     qtArguments.push_back(nullptr);
 
@@ -47,8 +53,7 @@ int main(int argc, char** argv) {
     F_Main = &window;
     window.show();
     if (command.file)
-        window.TakeOutsideFile(
-            QString::fromStdU16String(digest::AbsolutePathText(digest::PathText(*command.file))));
+        window.TakeOutsideFile(QString::fromStdU16String(digest::AbsolutePathText(*command.file)));
     application.exec();
     F_Main = nullptr;
     return 0;

@@ -1,6 +1,7 @@
 // file-md5 [--observe] PATH...: prints, one line per path, the digest text of the file or the
 // error message. Exit code 0 when every path was digested, 1 otherwise. Paths are taken as the
-// system's bytes, so every file name is reached, and are printed back as the same bytes. --observe
+// system's bytes (on Windows, its wide arguments), so every file name is reached, and are printed
+// back as the same bytes (on Windows, in UTF-8). --observe
 // reads with an observer that does what the window's does on every read (a count, a clock look
 // every 64 reads, a cancel flag), so that its cost can be measured.
 #include "digest/digest_error.hpp"
@@ -11,7 +12,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -40,20 +41,21 @@ class BenchObserver : public digest::ReadObserver {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    const std::vector<std::u16string> arguments = digest::ArgumentTexts(argc, argv);
     int status = 0;
-    int first = 1;
+    std::size_t first = 0;
     BenchObserver observer;
     digest::ReadObserver* watching = nullptr;
-    if (argc > 1 && std::strcmp(argv[1], "--observe") == 0)
-        watching = &observer, first = 2;
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    if (!arguments.empty() && arguments[0] == u"--observe")
+        watching = &observer, first = 1;
+    if (!arguments.empty() && arguments[0] == u"--help") {
         std::puts("usage: file-md5 [--observe] PATH...");
         return 0;
     }
-    for (int i = first; i < argc; ++i) {
+    for (std::size_t i = first; i < arguments.size(); ++i) {
         std::u16string text;
         try {
-            text = digest::FileMd5(digest::PathText(argv[i]), watching);
+            text = digest::FileMd5(arguments[i], watching);
         } catch (const digest::Error& error) {
             text = error.message();
             status = 1;

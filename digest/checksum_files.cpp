@@ -1,16 +1,12 @@
 #include "digest/checksum_files.hpp"
 
 #include "digest/file_exists.hpp"
+#include "digest/native_file.hpp"
 #include "digest/native_path.hpp"
-#include "digest/open_file.hpp"
 #include "digest/text_rules.hpp"
 #include "digest/utf.hpp"
 
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace digest {
 
@@ -19,11 +15,7 @@ namespace {
 // Where an entry's name leads: a relative name from the list's folder, as md5sum -c run there
 // would read it.
 std::u16string EntryPath(const std::u16string& listPath, const std::string& name) {
-    const std::u16string text = PathText(name);
-    if (text.front() == u'/')
-        return AbsolutePathText(text);
-    const std::u16string list = AbsolutePathText(listPath);
-    return AbsolutePathText(list.substr(0, list.rfind(u'/') + 1) + text);
+    return PathNextTo(listPath, PathText(name));
 }
 
 // The name as a list line writes it: a name that holds a line break can only be written
@@ -48,31 +40,25 @@ std::u16string WrittenName(const std::string& name) {
 } // namespace
 
 std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path) {
-    const auto native = NativePath(path);
-    if (!native || native->empty())
-        return std::nullopt;
-    // Without waiting: a FIFO put in the file's place must not hold the caller.
-    const OpenFile file(open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat status {};
-    if (file.fd() < 0 || fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::size_t>(status.st_size) > kMaxListBytes)
+    // The digest's own open, which never waits: a FIFO put in the file's place must not hold
+    // the caller.
+    const NativeFile file = NativeFile::Open(path);
+    if (!file.isOpen() || !file.isRegular() || file.sizeAtOpen() > kMaxListBytes)
         return std::nullopt;
 
     ChecksumListParser parser;
-    std::array<char, 4096> buffer;
+    std::array<unsigned char, 4096> buffer;
     std::size_t total = 0;
     for (;;) {
-        const ssize_t n = read(file.fd(), buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        const auto n = file.Read(buffer.data(), buffer.size());
+        if (!n)
             return std::nullopt;
-        if (n == 0)
+        if (*n == 0)
             return parser.Finish();
         // A file that grows while it is read is still held to the bound.
-        total += static_cast<std::size_t>(n);
+        total += *n;
         if (total > kMaxListBytes ||
-            !parser.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+            !parser.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), *n)))
             return std::nullopt;
     }
 }
@@ -127,7 +113,7 @@ std::optional<std::u16string> SidecarChecksum(const std::u16string& path) {
     const std::u16string file = AbsolutePathText(path);
     std::optional<std::u16string> found;
     for (const ChecksumEntry& entry : *entries) {
-        if (!entry.name.empty() && EntryPath(path, entry.name) != file)
+        if (!entry.name.empty() && !SamePathText(EntryPath(path, entry.name), file))
             continue;
         const std::u16string checksum = Utf8ToUtf16(entry.checksum);
         if (!found)

@@ -1,5 +1,7 @@
 #include "digest/checksum_list.hpp"
 
+#include "digest/text_rules.hpp"
+
 namespace digest {
 
 namespace {
@@ -11,20 +13,6 @@ constexpr std::size_t kMd5Digits = 32;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool IsMd5Digits(std::string_view text) {
-    if (text.size() != kMd5Digits)
-        return false;
-    for (char c : text) {
-        if (!IsHexDigit(c))
-            return false;
-    }
-    return true;
 }
 
 // The name of a line that starts with a backslash; nothing for an unknown escape.
@@ -124,7 +112,7 @@ bool ChecksumListParser::TakeLine(std::string_view line) {
     std::string_view bare = line;
     while (IsBlank(bare.back()))
         bare.remove_suffix(1);
-    if (IsMd5Digits(bare)) {
+    if (IsMd5Text(bare)) {
         entries_.push_back(ChecksumEntry{std::string(bare), {}});
         return true;
     }
@@ -133,7 +121,7 @@ bool ChecksumListParser::TakeLine(std::string_view line) {
     if (escaped)
         line.remove_prefix(1);
     auto entry = line.starts_with(kTagStart) ? TaggedEntry(line) : PlainEntry(line);
-    if (!entry || !IsMd5Digits(entry->checksum) || entry->name.empty())
+    if (!entry || !IsMd5Text(entry->checksum) || entry->name.empty())
         return false;
     if (escaped) {
         auto name = Unescape(entry->name);

@@ -1,9 +1,8 @@
 #include "digest/digest_error.hpp"
 
+#include "digest/native_file.hpp"
 #include "digest/native_path.hpp"
 #include "digest/utf.hpp"
-
-#include <cstring>
 
 namespace digest {
 
@@ -12,14 +11,6 @@ namespace {
 std::u16string FileMessage(std::u16string_view lead, const std::u16string& path, int errorNumber) {
     return std::u16string(lead) + u" \"" + AbsolutePathText(path) + u"\". " +
            SystemErrorText(errorNumber);
-}
-
-// strerror_r comes in two kinds: the GNU one returns the text, the POSIX one fills the buffer.
-[[maybe_unused]] const char* ErrorTextOf(const char* returned, const char*) {
-    return returned;
-}
-[[maybe_unused]] const char* ErrorTextOf(int, const char* buffer) {
-    return buffer;
 }
 
 } // namespace
@@ -39,11 +30,7 @@ FileReadError::FileReadError(const std::u16string& path, int errorNumber)
 Cancelled::Cancelled() : Error(u"Lecture annulée") {}
 
 std::u16string SystemErrorText(int errorNumber) {
-    // The text follows the locale's messages and is written in its character set, as the rest
-    // of the desktop's texts are; strerror_r because a digest may fail on any thread.
-    char buffer[256] = {};
-    std::u16string text =
-        LocaleText(ErrorTextOf(strerror_r(errorNumber, buffer, sizeof buffer), buffer));
+    std::u16string text = NativeErrorText(errorNumber);
     while (!text.empty() && (text.back() <= u' ' || text.back() == u'.'))
         text.pop_back();
     return text;

@@ -23,7 +23,8 @@ class FileError : public Error {
     int errorNumber() const noexcept { return errorNumber_; }
 
   protected:
-    // path: as the caller gave it; errorNumber: the system's error code.
+    // path: as the caller gave it; errorNumber: the system's error code (errno, or on Windows
+    // GetLastError's).
     FileError(std::u16string_view lead, const std::u16string& path, int errorNumber);
 
   private:
@@ -48,8 +49,8 @@ class Cancelled : public Error {
     Cancelled();
 };
 
-// The system's text for an error code, in the language of the locale's messages, without
-// trailing blanks, control characters or full stops.
+// The system's text for an error code, in the user's language, without trailing blanks, control
+// characters or full stops.
 std::u16string SystemErrorText(int errorNumber);
 
 } // namespace digest

@@ -2,13 +2,11 @@
 
 #include "digest/digest_error.hpp"
 #include "digest/file_md5.hpp"
-#include "digest/native_path.hpp"
+#include "digest/native_file.hpp"
 #include "digest/text_rules.hpp"
 #include "digest/utf.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace digest {
 
@@ -29,19 +27,6 @@ class EntryObserver : public ReadObserver {
     std::atomic<std::uint64_t>& bytes_;
     const std::atomic<bool>& cancelled_;
 };
-
-// The size the file has now, 0 for what is no regular file or does not exist.
-std::uint64_t SizeNow(const std::u16string& path) {
-    const auto native = NativePath(path);
-    struct stat status {};
-    if (!native || stat(native->c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return 0;
-    return static_cast<std::uint64_t>(status.st_size);
-}
-
-bool IsMissing(int errorNumber) {
-    return errorNumber == ENOENT || errorNumber == ENOTDIR;
-}
 
 } // namespace
 
@@ -119,7 +104,7 @@ std::vector<std::size_t> ListCheck::Reading() const {
 void ListCheck::SizeEntries() {
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < entries_.size() && !cancelled_.load(); ++i) {
-        sizes_[i] = SizeNow(entries_[i].path);
+        sizes_[i] = RegularFileSizeNow(entries_[i].path);
         total += sizes_[i];
     }
     bytesToRead_.store(total);
@@ -155,8 +140,8 @@ void ListCheck::CheckEntry(std::size_t index, Worker& worker) {
     } catch (const Cancelled&) {
         state.outcome = EntryOutcome::Cancelled;
     } catch (const FileOpenError& error) {
-        state.outcome =
-            IsMissing(error.errorNumber()) ? EntryOutcome::Missing : EntryOutcome::Unreadable;
+        state.outcome = IsMissingFileError(error.errorNumber()) ? EntryOutcome::Missing
+                                                                : EntryOutcome::Unreadable;
         state.reason = SystemErrorText(error.errorNumber());
     } catch (const FileError& error) {
         state.outcome = EntryOutcome::Unreadable;

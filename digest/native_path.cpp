@@ -59,4 +59,22 @@ std::u16string AbsolutePathText(const std::u16string& path) {
     return result.empty() ? u"/" : result;
 }
 
+std::u16string PathNextTo(const std::u16string& file, const std::u16string& name) {
+    if (!name.empty() && name.front() == u'/')
+        return AbsolutePathText(name);
+    const std::u16string full = AbsolutePathText(file);
+    return AbsolutePathText(full.substr(0, full.rfind(u'/') + 1) + name);
+}
+
+bool SamePathText(const std::u16string& a, const std::u16string& b) {
+    return a == b;
+}
+
+std::vector<std::u16string> ArgumentTexts(int argc, const char* const* argv) {
+    std::vector<std::u16string> texts;
+    for (int i = 1; i < argc; ++i)
+        texts.push_back(PathText(argv[i]));
+    return texts;
+}
+
 } // namespace digest

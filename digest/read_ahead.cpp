@@ -9,6 +9,9 @@
 #include <thread>
 #ifdef __linux__
 #include <sched.h>
+#elif defined(_WIN32)
+#include <bit>
+#include <windows.h>
 #endif
 
 namespace digest {
@@ -18,6 +21,10 @@ unsigned UsableCores() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0)
         return static_cast<unsigned>(CPU_COUNT(&set));
+#elif defined(_WIN32)
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+        return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
 #endif
     return std::thread::hardware_concurrency();
 }

@@ -6,8 +6,12 @@ namespace digest {
 
 namespace {
 
-bool IsHexDigit(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+template <typename Char> bool IsHexDigit(Char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+template <typename Char> bool IsMd5Chars(std::basic_string_view<Char> text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), IsHexDigit<Char>);
 }
 
 char16_t ToUpperAscii(char16_t c) {
@@ -32,7 +36,11 @@ bool IsSeparator(char16_t c) {
 } // namespace
 
 bool IsMd5Text(std::u16string_view text) {
-    return text.size() == 32 && std::all_of(text.begin(), text.end(), IsHexDigit);
+    return IsMd5Chars(text);
+}
+
+bool IsMd5Text(std::string_view text) {
+    return IsMd5Chars(text);
 }
 
 std::u16string TrimText(std::u16string_view text) {

@@ -7,6 +7,8 @@ namespace digest {
 
 // Exactly 32 characters, each a digit or a letter a-f in either case. No trimming here.
 bool IsMd5Text(std::u16string_view text);
+// The same rule for text still in bytes (a checksum list's line).
+bool IsMd5Text(std::string_view text);
 
 // Removes every character at or below U+0020 from both ends; nothing else is touched.
 std::u16string TrimText(std::u16string_view text);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing empreinte needs on Debian 12 or Ubuntu, and
-# generates the locales the tests switch to. Only what is missing is installed or generated;
+# generates the locales the tests switch to (with --windows: what its Windows tests need). Only what is missing is installed or generated;
 # sudo is used when not root.
 set -euo pipefail
 
@@ -18,6 +18,14 @@ packages=(
 
 # The system's error texts are tested in English, in French and in French written in Latin-1.
 locales=(fr_FR.UTF-8 fr_FR.ISO-8859-1)
+
+# --windows: what scripts/test-windows.sh needs instead, to cross-build the digest core for
+# Windows and run its tests under wine (GoogleTest from its sources, libgcrypt as the oracle).
+if [ "${1:-}" = --windows ]; then
+  packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+            googletest libgcrypt-mingw-w64-dev)
+  locales=()
+fi
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 

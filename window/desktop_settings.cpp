@@ -1,5 +1,7 @@
 #include "window/desktop_settings.hpp"
 
+#include "empreinte_version.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QProxyStyle>

@@ -1,5 +1,7 @@
 // The real program's answers on the terminal. They come before Qt starts: the program runs here
 // with the X11 platform and no display, where starting Qt would abort.
+#include "empreinte_version.h"
+
 #include <QProcess>
 #include <QTest>
 

@@ -1,11 +1,15 @@
 #include "digest/checksum_files.hpp"
+#include "digest/file_exists.hpp"
 #include "digest/native_path.hpp"
 #include "test_support.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace digest;
 using namespace testing_support;
@@ -16,6 +20,7 @@ namespace {
 const std::string kA = "900150983cd24fb0d6963f7d28e17f72";
 const std::string kB = "d41d8cd98f00b204e9800998ecf8427e";
 
+#ifndef _WIN32
 // Bytes this process has read so far, from any file.
 std::uint64_t BytesReadByProcess() {
     std::ifstream io("/proc/self/io");
@@ -34,8 +39,12 @@ std::string Repeat(const std::string& line, std::size_t bytes) {
         text += line;
     return text;
 }
+#endif
 
 TEST(ReadChecksumList, AnOrdinaryFileIsReadOnlyAsFarAsItsFirstBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "counts the bytes read in /proc/self/io";
+#else
     TempDir dir;
     const std::string entry = kA + "  a.iso\n";
     struct Case {
@@ -68,22 +77,28 @@ TEST(ReadChecksumList, AnOrdinaryFileIsReadOnlyAsFarAsItsFirstBytes) {
     const std::uint64_t before = BytesReadByProcess();
     EXPECT_FALSE(ReadChecksumList(U16(sparse.string())));
     EXPECT_LE(BytesReadByProcess() - before, 1024u);
+#endif
 }
 
 TEST(ReadChecksumList, OnlyRegularFilesAreRead) {
     TempDir dir;
+#ifndef _WIN32
     const fs::path fifo = dir.path() / "a.md5";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(ReadChecksumList(U16(fifo.string()))) << "a FIFO, with no writer: no wait";
+#endif
     const fs::path folder = dir.path() / "b.md5";
     fs::create_directory(folder);
-    EXPECT_FALSE(ReadChecksumList(U16(folder.string()))) << "a folder";
-    EXPECT_FALSE(ReadChecksumList(U16((dir.path() / "absent.md5").string()))) << "nothing";
+    EXPECT_FALSE(ReadChecksumList(PathOf(folder))) << "a folder";
+    EXPECT_FALSE(ReadChecksumList(PathOf(dir.path() / "absent.md5"))) << "nothing";
     EXPECT_FALSE(ReadChecksumList(u"")) << "an empty name";
 }
 
 // The names a list gives are bytes: one that is not UTF-8 still reaches its file.
 TEST(SoleListedFile, NamesThatAreNotUtf8) {
+#ifdef _WIN32
+    GTEST_SKIP() << "names are UTF-16 on Windows, never stray bytes";
+#else
     TempDir dir;
     const std::string name = "caf\xE9.iso";
     dir.Write(name, "abc");
@@ -92,6 +107,32 @@ TEST(SoleListedFile, NamesThatAreNotUtf8) {
     ASSERT_TRUE(listed);
     EXPECT_EQ(NativePath(listed->path), (dir.path() / name).string());
     EXPECT_EQ(U8(listed->checksum), kA);
+#endif
+}
+
+// Names as lists written on Windows give them: either separator, a drive, a root of the list's
+// own drive, any letter case.
+TEST(SoleListedFile, NamesWithBackslashesAndDrives) {
+#ifndef _WIN32
+    GTEST_SKIP() << "backslashes and drive letters name files on Windows only";
+#else
+    TempDir dir;
+    fs::create_directory(dir.path() / "sous");
+    const fs::path file = dir.path() / "sous" / "a.iso";
+    dir.Write("sous\\a.iso", "abc");
+    const std::string full = U8(PathOf(file));
+    std::string slashes = full;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    for (const std::string& name :
+         {std::string("sous\\a.iso"), std::string("sous/a.iso"), std::string(".\\sous\\a.iso"),
+          std::string("SOUS\\A.ISO"), full, slashes, full.substr(2)}) {
+        const fs::path list = dir.Write("MD5SUMS", kB + "  absent.iso\n" + kA + " *" + name + "\n");
+        const auto listed = SoleListedFile(PathOf(list));
+        ASSERT_TRUE(listed) << name;
+        EXPECT_TRUE(SamePathText(listed->path, PathOf(file))) << name << ": " << U8(listed->path);
+        EXPECT_TRUE(IsExistingFile(listed->path)) << name;
+    }
+#endif
 }
 
 TEST(SidecarChecksum, WhatTheSidecarHoldsForTheFile) {
@@ -122,7 +163,7 @@ TEST(SidecarChecksum, WhatTheSidecarHoldsForTheFile) {
         const fs::path file = dir.Write("image.iso", "abc");
         if (c.sidecar)
             dir.Write("image.iso.md5", *c.sidecar);
-        const auto found = SidecarChecksum(U16(file.string()));
+        const auto found = SidecarChecksum(PathOf(file));
         EXPECT_EQ(found ? std::optional(U8(*found)) : std::nullopt, c.checksum) << c.label;
     }
 }

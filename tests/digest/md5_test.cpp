@@ -1,13 +1,17 @@
-// Our MD5 against OpenSSL's, which serves as the oracle.
+// Our MD5 against OpenSSL's, which serves as the oracle (libgcrypt's on Windows).
 #include "digest/md5.hpp"
 #include "test_support.hpp"
 
+#include <gtest/gtest.h>
+#include <vector>
+#ifdef _WIN32
+#include <gcrypt.h>
+#else
 // The byte count of OpenSSL's context is only reachable through its older interface.
 #define OPENSSL_SUPPRESS_DEPRECATED
-#include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/md5.h>
-#include <vector>
+#endif
 
 namespace digest {
 // Starts a context as if `bytes` bytes (a whole number of blocks) had gone in already.
@@ -27,8 +31,12 @@ const unsigned char* Data(const std::string& bytes) {
 
 Md5::Digest Oracle(const unsigned char* data, std::size_t size) {
     Md5::Digest digest{};
+#ifdef _WIN32
+    gcry_md_hash_buffer(GCRY_MD_MD5, digest.data(), data, size);
+#else
     unsigned int length = 0;
     EXPECT_EQ(EVP_Digest(data, size, digest.data(), &length, EVP_md5(), nullptr), 1);
+#endif
     return digest;
 }
 
@@ -88,6 +96,9 @@ TEST(Md5, LargeInputsMatchOpenSsl) {
 // The length in the padding is the count of bits modulo 2^64: its low word carries into the
 // high one at 2^29 bytes, and the whole count wraps at 2^61 bytes (and so does ours at 2^64).
 TEST(Md5, LengthCarriesMatchOpenSsl) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs OpenSSL's context, which has no Windows build here";
+#else
     const std::string bytes = RandomBytes(200, 64);
     for (const std::uint64_t before : {(std::uint64_t{1} << 29) - 64, (std::uint64_t{1} << 32) - 64,
                                        (std::uint64_t{1} << 61) - 64, ~std::uint64_t{63}}) {
@@ -107,6 +118,7 @@ TEST(Md5, LengthCarriesMatchOpenSsl) {
                 << before << " bytes before, then " << size;
         }
     }
+#endif
 }
 
 } // namespace

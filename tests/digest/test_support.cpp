@@ -2,26 +2,37 @@
 
 #include "digest/utf.hpp"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <grp.h>
-#include <poll.h>
 #include <random>
 #include <stdexcept>
+#include <vector>
+#ifdef _WIN32
+#include <gcrypt.h>
+#else
+#include <csignal>
+#include <grp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace testing_support {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "empreinte-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate =
+            std::filesystem::temp_directory_path() / ("empreinte-" + std::to_string(entropy()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -53,6 +64,32 @@ std::string U8(const std::u16string& utf16) {
     return digest::Utf16ToUtf8(utf16).value();
 }
 
+std::u16string PathOf(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return path.u16string();
+#else
+    return U16(path.string());
+#endif
+}
+
+#ifdef _WIN32
+std::string Md5sumOf(const std::filesystem::path& file) {
+    gcry_md_hd_t md5 = nullptr;
+    if (gcry_md_open(&md5, GCRY_MD_MD5, 0) != 0)
+        throw std::runtime_error("libgcrypt has no MD5");
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+        gcry_md_write(md5, buffer.data(), static_cast<std::size_t>(in.gcount()));
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    const unsigned char* digest = gcry_md_read(md5, GCRY_MD_MD5);
+    for (int i = 0; i < 16; ++i)
+        text += {kDigits[digest[i] >> 4], kDigits[digest[i] & 15]};
+    gcry_md_close(md5);
+    return text;
+}
+#else
 std::string Md5sumOf(const std::filesystem::path& file) {
     const std::string command = "md5sum '" + file.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
@@ -66,6 +103,9 @@ std::string Md5sumOf(const std::filesystem::path& file) {
     return std::string(line, 32);
 }
 
+#endif
+
+#ifndef _WIN32
 int BindSocket(const std::filesystem::path& path) {
     const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -120,5 +160,7 @@ std::optional<std::string> InChild(const std::function<std::string()>& body, boo
         return std::nullopt;
     return received;
 }
+
+#endif
 
 } // namespace testing_support

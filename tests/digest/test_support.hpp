@@ -42,9 +42,14 @@ inline const std::pair<std::string, std::string> kRfc1321Suite[] = {
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
-// The digest as the system's md5sum computes it: an independent oracle.
+// The digest of the file's bytes by an independent oracle: the system's md5sum, or on Windows
+// libgcrypt's MD5.
 std::string Md5sumOf(const std::filesystem::path& file);
 
+// The path as the digest core takes it: UTF-16 straight from the system's name.
+std::u16string PathOf(const std::filesystem::path& path);
+
+#ifndef _WIN32
 // A Unix socket bound at path; the caller closes the descriptor.
 int BindSocket(const std::filesystem::path& path);
 
@@ -54,5 +59,6 @@ int BindSocket(const std::filesystem::path& path);
 // refusals of access are met.
 std::optional<std::string> InChild(const std::function<std::string()>& body, bool asNobody,
                                    std::chrono::seconds limit = std::chrono::seconds(60));
+#endif
 
 } // namespace testing_support

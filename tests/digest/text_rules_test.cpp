@@ -69,6 +69,18 @@ TEST(CaseMapping, OnlyAsciiLettersChangeAndLengthStays) {
 
 TEST(FileNamePart, TakesWhatFollowsTheLastSeparator) {
     const std::pair<std::u16string, std::u16string> cases[] = {
+#ifdef _WIN32
+        {u"C:\\Users\\léa\\images\\disque.iso", u"disque.iso"},
+        {u"disque.iso", u"disque.iso"},
+        {u"C:disque.iso", u"disque.iso"},
+        {u"\\\\serveur\\partage\\disque.iso", u"disque.iso"},
+        {u"C:\\Users\\léa\\", u""},
+        {u"C:", u""},
+        {u"", u""},
+        // The forward slash is no separator here.
+        {u"images/disques/disque.iso", u"images/disques/disque.iso"},
+        {u"C:\\Users/léa/disque.iso", u"Users/léa/disque.iso"},
+#else
         {u"/home/léa/images/disque.iso", u"disque.iso"},
         {u"disque.iso", u"disque.iso"},
         {u"/home/léa/", u""},
@@ -76,6 +88,7 @@ TEST(FileNamePart, TakesWhatFollowsTheLastSeparator) {
         {u"", u""},
         // Backslash and colon are ordinary characters in a file name here.
         {u"/tmp/C:\\dossier\\a.txt", u"C:\\dossier\\a.txt"},
+#endif
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(FileNamePart(in), out) << testing_support::U8(in);

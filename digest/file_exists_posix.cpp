@@ -1,5 +1,6 @@
 #include "digest/file_exists.hpp"
-
+#include "digest/file_kind.hpp"
+#include "digest/native_file.hpp"
 #include "digest/native_path.hpp"
 
 #include <cerrno>
@@ -14,10 +15,6 @@ namespace digest {
 
 namespace {
 
-bool IsDigestible(mode_t mode) {
-    return S_ISREG(mode) || S_ISBLK(mode);
-}
-
 bool MeansNoSuchFile(int errorNumber) {
     return errorNumber == ENOENT || errorNumber == ENOTDIR || errorNumber == ENAMETOOLONG ||
            errorNumber == ELOOP;
@@ -29,13 +26,9 @@ bool IsLink(const std::string& path) {
 }
 
 // Through a link, only the open decides whether the target may be read: the link's own
-// status says nothing of it. Non-blocking, like the digest's own open.
-bool OpensForReading(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
+// status says nothing of it. The digest's own open, which never waits.
+bool OpensForReading(const std::u16string& path) {
+    return NativeFile::Open(path).isOpen();
 }
 
 // When the status cannot be read for another reason (a folder on the way that may be read but
@@ -51,8 +44,7 @@ bool ListedAsDigestible(const std::string& path) {
         return false;
     while (const dirent* entry = readdir(dir.get())) {
         if (name == entry->d_name)
-            return entry->d_type != DT_DIR && entry->d_type != DT_FIFO &&
-                   entry->d_type != DT_SOCK && entry->d_type != DT_CHR;
+            return MayBeDigestibleEntry(entry->d_type);
     }
     return false;
 }
@@ -65,7 +57,7 @@ bool IsExistingFile(const std::u16string& path) {
         return false;
     struct stat status {};
     if (stat(native->c_str(), &status) == 0)
-        return IsDigestible(status.st_mode) && (!IsLink(*native) || OpensForReading(*native));
+        return IsDigestibleKind(status.st_mode) && (!IsLink(*native) || OpensForReading(path));
     if (MeansNoSuchFile(errno))
         return false;
     return ListedAsDigestible(*native);
