@@ -3,39 +3,12 @@
 abc.txt, which matches, and grand.bin, too large to be read before "Annuler" is pressed over
 the accessibility bus. Each cell of the table, before and after; the summary, heard as a
 notification when it appears. Both windows are closed at the end. Usage: read_list.py"""
-import time
-
-from gi.repository import GLib
-
-from atspi_window import R, by_name, expect, finish, find_application
+from atspi_window import R, by_name, expect, finish, find_application, listen_to_showing, \
+    pump_until
 
 TITLE = "Vérification d'une liste de checksums"
 SUMMARY = "Correspondent : 1 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0"
-heard = []
-
-
-def on_showing(event):
-    if event.detail1 == 1:
-        try:
-            heard.append((event.source.getRole(), event.source.name))
-        except Exception:  # the source may be gone already
-            pass
-
-
-R.Registry.registerEventListener(on_showing, "object:state-changed:showing")
-
-
-def pump_until(predicate, seconds=10):
-    deadline = time.time() + seconds
-    context = GLib.MainContext.default()
-    while time.time() < deadline:
-        while context.pending():
-            context.iteration(False)
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return False
-
+heard = listen_to_showing()
 
 app = find_application("empreinte")
 expect(app is not None, "the program is on the accessibility bus")
@@ -56,7 +29,7 @@ def cells(table):
             for row in range(grid.nRows)]
 
 
-expect(pump_until(lambda: frame_named(TITLE) is not None), "the list window is on the bus")
+expect(pump_until(lambda: frame_named(TITLE) is not None, 10), "the list window is on the bus")
 window = frame_named(TITLE)
 if window is None:
     finish()
@@ -64,7 +37,8 @@ table = by_name(window, R.ROLE_TABLE, "Fichiers de la liste")
 expect(table is not None, "the table is found")
 if table is None:
     finish()
-expect(pump_until(lambda: cells(table) == [["abc.txt", "Correspond"], ["grand.bin", "En cours"]]),
+reading = [["abc.txt", "Correspond"], ["grand.bin", "En cours"]]
+expect(pump_until(lambda: cells(table) == reading, 10),
        "the cells read %r" % cells(table))
 # The program learns that someone listens a moment after the listener is registered.
 pump_until(lambda: False, 1)
@@ -73,7 +47,7 @@ cancel = by_name(window, R.ROLE_PUSH_BUTTON, "Annuler")
 expect(cancel is not None, "\"Annuler\" is found")
 if cancel is not None:
     cancel.queryAction().doAction(0)
-expect(pump_until(lambda: by_name(window, R.ROLE_LABEL, SUMMARY) is not None),
+expect(pump_until(lambda: by_name(window, R.ROLE_LABEL, SUMMARY) is not None, 10),
        "the summary is read: " + SUMMARY)
 expect(cells(table) == [["abc.txt", "Correspond"], ["grand.bin", "Annulé"]],
        "the cells read %r" % cells(table))
