@@ -10,13 +10,11 @@
 
 namespace digest {
 
-namespace {
-
-// Where an entry's name leads: a relative name from the list's folder, as md5sum -c run there
-// would read it.
 std::u16string EntryPath(const std::u16string& listPath, const std::string& name) {
     return PathNextTo(listPath, PathText(name));
 }
+
+namespace {
 
 // The name as a list line writes it: a name that holds a line break can only be written
 // escaped, so it is shown so, and stays on one line.
@@ -65,7 +63,7 @@ std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string&
 
 std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
     const auto entries = ReadChecksumList(listPath);
-    if (!entries)
+    if (!entries || entries->size() > kMaxLookedUpEntries)
         return std::nullopt;
     std::optional<ListedFile> found;
     for (const ChecksumEntry& entry : *entries) {

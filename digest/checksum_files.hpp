@@ -17,14 +17,25 @@ constexpr std::size_t kMaxListBytes = 1024 * 1024;
 // is no list line, so an ordinary file costs a read of its first bytes.
 std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path);
 
+// Where an entry's name leads, the path to open: a relative name counts from the list's
+// folder, as md5sum -c run there reads it. Nothing is folded: "link/.." is what the system
+// makes of it.
+std::u16string EntryPath(const std::u16string& listPath, const std::string& name);
+
 // A file named by a checksum list, with the checksum the list gives it.
 struct ListedFile {
     std::u16string path;
     std::u16string checksum;
 };
 
-// When the file is a checksum list and exactly one of its entries names a file that exists,
-// that file and its checksum. Relative names count from the list's folder.
+// Each entry's name is looked up on the caller's thread, the window's: a list of more entries
+// than this is taken as no list of one file, so that a hostile one cannot hold the window
+// (such a list is for a check of the whole list, on threads of its own).
+constexpr std::size_t kMaxLookedUpEntries = 1024;
+
+// When the file is a checksum list of at most kMaxLookedUpEntries entries and exactly one of
+// them names a file that exists, that file and its checksum. Relative names count from the
+// list's folder.
 std::optional<ListedFile> SoleListedFile(const std::u16string& listPath);
 
 // One entry of a checksum list that names a file.

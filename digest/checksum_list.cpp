@@ -7,8 +7,11 @@ namespace digest {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// "MD5 (name) = HASH", and the same without blanks as openssl dgst writes it.
 constexpr std::string_view kTagStart = "MD5 (";
 constexpr std::string_view kTagEnd = ") = ";
+constexpr std::string_view kTightTagStart = "MD5(";
+constexpr std::string_view kTightTagEnd = ")= ";
 constexpr std::size_t kMd5Digits = 32;
 
 bool IsBlank(char c) {
@@ -54,14 +57,22 @@ std::optional<ChecksumEntry> PlainEntry(std::string_view text) {
                          std::string(text.substr(nameStart))};
 }
 
-// "MD5 (name) = HASH"; the name may itself hold ") = ", the last one ends it.
-std::optional<ChecksumEntry> TaggedEntry(std::string_view text) {
-    text.remove_prefix(kTagStart.size());
-    const std::size_t end = text.rfind(kTagEnd);
+// "MD5 (name) = HASH" without its start; the name may itself hold the end mark, the last one
+// ends it.
+std::optional<ChecksumEntry> TaggedEntry(std::string_view text, std::string_view endMark) {
+    const std::size_t end = text.rfind(endMark);
     if (end == std::string_view::npos)
         return std::nullopt;
-    return ChecksumEntry{std::string(text.substr(end + kTagEnd.size())),
+    return ChecksumEntry{std::string(text.substr(end + endMark.size())),
                          std::string(text.substr(0, end))};
+}
+
+std::optional<ChecksumEntry> LineEntry(std::string_view text) {
+    if (text.starts_with(kTagStart))
+        return TaggedEntry(text.substr(kTagStart.size()), kTagEnd);
+    if (text.starts_with(kTightTagStart))
+        return TaggedEntry(text.substr(kTightTagStart.size()), kTightTagEnd);
+    return PlainEntry(text);
 }
 
 } // namespace
@@ -78,7 +89,9 @@ bool ChecksumListParser::Feed(std::string_view bytes) {
     std::size_t start = 0;
     for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos;
          start = end + 1) {
-        if (!TakeLine(std::string_view(pending_).substr(start, end - start))) {
+        // However the bytes came, a complete line is held to the same bound as a partial one.
+        if (end - start > kMaxLineBytes ||
+            !TakeLine(std::string_view(pending_).substr(start, end - start))) {
             failed_ = true;
             return false;
         }
@@ -120,7 +133,7 @@ bool ChecksumListParser::TakeLine(std::string_view line) {
     const bool escaped = line.front() == '\\';
     if (escaped)
         line.remove_prefix(1);
-    auto entry = line.starts_with(kTagStart) ? TaggedEntry(line) : PlainEntry(line);
+    auto entry = LineEntry(line);
     if (!entry || !IsMd5Text(entry->checksum) || entry->name.empty())
         return false;
     if (escaped) {

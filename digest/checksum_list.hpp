@@ -18,11 +18,12 @@ struct ChecksumEntry {
 };
 
 // Reads an MD5 checksum list as it arrives, piece by piece. Lines are "HASH  name" or
-// "HASH *name" (a single blank also separates them), "MD5 (name) = HASH", or HASH alone; a
-// line that starts with a backslash has its name escaped ("\\", "\n", "\r"). Lines end with LF
-// or CR LF, and blanks may come before the checksum.
-// Blank lines and lines whose first non-blank character is "#" are skipped. Any other line,
-// a NUL byte or a line longer than kMaxLineBytes makes the whole text no list.
+// "HASH *name" (a single blank also separates them), "MD5 (name) = HASH" or "MD5(name)= HASH", or
+// HASH alone; a line that starts with a backslash has its name escaped ("\\", "\n", "\r"). Lines
+// end with LF or CR LF, and blanks may come before the checksum. Blank lines and lines whose first
+// non-blank character is "#" are skipped. Any other line, a NUL byte or a line longer than
+// kMaxLineBytes (its LF not counted) makes the whole text no list, however the bytes are split
+// between calls of Feed.
 class ChecksumListParser {
   public:
     // Longer than any name the system allows, with every byte escaped.

@@ -32,38 +32,29 @@ std::u16string CurrentDirectory() {
 
 } // namespace
 
-std::u16string AbsolutePathText(const std::u16string& path) {
-    const std::u16string full =
-        (!path.empty() && path.front() == u'/') ? path : CurrentDirectory() + u"/" + path;
-    std::vector<std::u16string> parts;
+std::u16string PathInFolder(const std::u16string& folder, const std::u16string& name) {
+    if (name.empty() || name.front() == u'/')
+        return name.empty() ? folder : name;
     std::size_t start = 0;
-    while (start <= full.size()) {
-        std::size_t end = full.find(u'/', start);
-        if (end == std::u16string::npos)
-            end = full.size();
-        std::u16string part = full.substr(start, end - start);
-        if (part == u"..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != u".") {
-            parts.push_back(std::move(part));
-        }
-        start = end + 1;
+    while (name.compare(start, 2, u"./") == 0 && name.size() > start + 2) {
+        start += 2;
+        while (start + 1 < name.size() && name[start] == u'/')
+            ++start;
     }
-    std::u16string result;
-    for (const auto& part : parts)
-        result += u"/" + part;
-    // A name that ends with a separator keeps it, as the system keeps it in a completed name.
-    if (!full.empty() && full.back() == u'/' && !parts.empty())
-        result += u'/';
-    return result.empty() ? u"/" : result;
+    const bool separated = !folder.empty() && folder.back() == u'/';
+    return folder + (separated ? u"" : u"/") + name.substr(start);
+}
+
+std::u16string AbsolutePathText(const std::u16string& path) {
+    // No system call for a name that is absolute already: list entries come here by thousands.
+    if (!path.empty() && path.front() == u'/')
+        return path;
+    return PathInFolder(CurrentDirectory(), path);
 }
 
 std::u16string PathNextTo(const std::u16string& file, const std::u16string& name) {
-    if (!name.empty() && name.front() == u'/')
-        return AbsolutePathText(name);
     const std::u16string full = AbsolutePathText(file);
-    return AbsolutePathText(full.substr(0, full.rfind(u'/') + 1) + name);
+    return PathInFolder(full.substr(0, full.rfind(u'/')), name);
 }
 
 bool SamePathText(const std::u16string& a, const std::u16string& b) {

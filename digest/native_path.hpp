@@ -24,15 +24,20 @@ std::optional<std::string> NativePath(const std::u16string& path);
 // and each other byte b becomes U+DC00 + b, so that NativePath gives the same bytes back.
 std::u16string PathText(std::string_view nativeBytes);
 
-// The path made absolute against the current directory, with "." and ".." folded as text:
-// links are not resolved, exactly as the system would complete the name (on Windows, as
-// GetFullPathNameW does).
+// The path made absolute: here a relative one gets the current folder put before it, and nothing
+// else changes. "." and ".." stay, since "link/.." is the link target's parent for the system:
+// folding them as text would name another file than the one that is opened. (Windows folds
+// them itself when it opens a name, so there the name is completed as GetFullPathNameW does.)
 std::u16string AbsolutePathText(const std::u16string& path);
+
+// The relative name put after the folder, as the system reads it from there; an absolute name
+// stays as it is. Only a leading "./" is dropped, which names the folder itself.
+std::u16string PathInFolder(const std::u16string& folder, const std::u16string& name);
 
 // Where a name found in a file (a checksum list's entry) leads: a relative name counts from
 // the folder of that file, as a program run there would take it; an absolute one stands as it
 // is. On Windows "\" and "/" both separate, and a name may start with a drive or a server.
-// Made absolute.
+// Made absolute, and folded no more than AbsolutePathText folds.
 std::u16string PathNextTo(const std::u16string& file, const std::u16string& name);
 
 // Whether two absolute paths name the same file as text: equal bytes here, equal without case

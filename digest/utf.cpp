@@ -139,7 +139,12 @@ std::u16string LocaleText(const char* text) {
             ++text, --left;
             continue;
         }
-        AppendUtf16(out, static_cast<char32_t>(c));
+        // A value that is no character (above U+10FFFF, or a surrogate) is one replacement:
+        // UTF-16 has no form for it, and a lone surrogate would read as an escaped byte.
+        const auto value = static_cast<char32_t>(c);
+        const bool character =
+            value <= 0x10FFFF && !IsHighSurrogate(value) && !IsLowSurrogate(value);
+        AppendUtf16(out, character ? value : kReplacement);
         text += used, left -= used;
     }
     return out;

@@ -448,6 +448,9 @@ void TF_Main::ClearResults() {
 }
 
 void TF_Main::AnEditChange(QObject* Sender) {
+    // Any other text is the user's own from now on.
+    if (Sender == E_Checksum && E_Checksum->text() != fileChecksum_)
+        fileChecksum_.clear();
     ClearResults();
     if (Sender != E_Checksum)
         return;
@@ -487,20 +490,26 @@ void TF_Main::B_OpenFileClick(QObject*) {
 }
 
 void TF_Main::TakeChosenFile(const QString& path) {
+    ChooseFile(path);
+    if (!RB_Check->isChecked())
+        return;
+    OfferChecksum(Q(digest::SidecarChecksum(U16(path)).value_or(std::u16string())));
+}
+
+void TF_Main::ChooseFile(const QString& path) {
     const QString old = E_FileName->text();
     SetFieldText(E_FileName, path);
     if (!digest::SameTextNoCase(U16(old), U16(path)))
         ClearResults();
-    if (!RB_Check->isChecked())
-        return;
-    if (const auto sidecar = digest::SidecarChecksum(U16(path)))
-        OfferChecksum(Q(*sidecar));
 }
 
 void TF_Main::TakeOutsideFile(const QString& path) {
     if (RB_Check->isChecked()) {
+        // A list of more entries than may be looked up on this thread is checked in its own
+        // window, whose threads look them up.
         if (auto entries = digest::ListEntries(U16(path));
-            entries && digest::ExistingEntryCount(*entries, 2) >= 2) {
+            entries && (entries->size() > digest::kMaxLookedUpEntries ||
+                        digest::ExistingEntryCount(*entries, 2) >= 2)) {
             auto* check = new ListCheckWindow(
                 std::move(*entries), listCheckCores_ ? listCheckCores_ : digest::UsableCores(),
                 this);
@@ -509,18 +518,22 @@ void TF_Main::TakeOutsideFile(const QString& path) {
             return;
         }
         if (const auto listed = digest::SoleListedFile(U16(path))) {
+            ChooseFile(Q(listed->path));
             OfferChecksum(Q(listed->checksum));
-            TakeChosenFile(Q(listed->path));
             return;
         }
     }
     TakeChosenFile(path);
 }
 
-// A checksum found beside the file goes into an empty field only: the user's own stays.
+// A checksum found beside the file, or none: it replaces one that an earlier list or sidecar
+// put in the field, and fills an empty one. What the user typed or pasted stays.
 void TF_Main::OfferChecksum(const QString& checksum) {
-    if (GetChecksumText().isEmpty())
-        SetFieldText(E_Checksum, checksum);
+    const bool fromFile = !fileChecksum_.isEmpty() && E_Checksum->text() == fileChecksum_;
+    if (!fromFile && (checksum.isEmpty() || !GetChecksumText().isEmpty()))
+        return;
+    fileChecksum_ = checksum;
+    SetFieldText(E_Checksum, checksum);
 }
 
 namespace {

@@ -40,8 +40,9 @@ class TF_Main : public QWidget, private Ui::TF_Main {
 
     // A file named from outside the window, on the command line or by a drop: chosen as the
     // open-file dialog chooses one, except that in verify mode a checksum list that names
-    // exactly one existing file brings that file, and its checksum when none is typed, and one
-    // that names several is checked whole in a window of its own.
+    // exactly one existing file brings that file, and its checksum unless the user's own is in
+    // the field, and one that names several, or more entries than are looked up here, is
+    // checked whole in a window of its own.
     void TakeOutsideFile(const QString& path);
 
     // The usable cores a list check counts on (0: the machine's own), a seam for tests.
@@ -94,6 +95,7 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     void ClearResults();
     std::optional<QString> ExecuteOpenDialog();
     void TakeChosenFile(const QString& path);
+    void ChooseFile(const QString& path);
     void OfferChecksum(const QString& checksum);
     bool HandleFileDrag(QEvent* event);
 
@@ -110,6 +112,9 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     QAction* CopyDigestShortcut = nullptr;
     // The last file chosen in the open-file dialog, offered again at its next opening.
     QString lastChosenFile_;
+    // The checksum a list or sidecar last put in E_Checksum, while the field still holds it:
+    // the field alone cannot tell it from one the user typed, which is never replaced.
+    QString fileChecksum_;
     FileChooser fileChooser_;
     DigestProgress::Clock digestClock_;
     DigestProgress::Watcher progressWatcher_;

@@ -15,6 +15,14 @@ printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\nd41d8cd98f00b204e9800998ecf84
 truncate -s 64G "$work/grand.bin" # sparse: read far longer than the script waits
 printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\n900150983cd24fb0d6963f7d28e17f72  grand.bin\n' \
     >"$work/deux.md5"
+# A name through a link to a folder: "lien/.." is the link target's parent for the system, where
+# md5sum reads x.bin, not the folder that holds lien; the sidecar is found there too.
+mkdir -p "$work/reel/sous"
+ln -s reel/sous "$work/lien"
+printf 'ce que le système ouvre' >"$work/reel/x.bin"
+printf 'ce que le texte replié désigne' >"$work/x.bin"
+linked=$(cd "$work" && md5sum lien/../x.bin | cut -c1-32)
+printf '%s  x.bin\n' "$linked" >"$work/reel/x.bin.md5"
 # Xvfb picks a free display itself and writes its number once it is ready.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -22,7 +30,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display") XDG_RUNTIME_DIR=$work HOME=$work
 
 dbus-run-session -- bash -c '
-    program=$1 here=$2 work=$3
+    program=$1 here=$2 work=$3 linked=$4
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     # The program asks this bus for the accessibility bus once, at start: wait for it.
     for _ in $(seq 100); do
@@ -65,5 +73,7 @@ dbus-run-session -- bash -c '
     run deux.md5 :: read_list.py || status=1
     # A missing file named after "--", which ends the options.
     run -- -absent.iso :: read_started.py "$work/-absent.iso" "" no || status=1
+    # The file the system opens for a name through a linked folder, with its own sidecar.
+    run lien/../x.bin :: read_started.py "$work/lien/../x.bin" "$linked" yes x.bin || status=1
     exit $status
-' _ "$program" "$here" "$work"
+' _ "$program" "$here" "$work" "$linked"

@@ -1,5 +1,6 @@
 #include "digest/checksum_files.hpp"
 #include "digest/file_exists.hpp"
+#include "digest/file_md5.hpp"
 #include "digest/native_path.hpp"
 #include "test_support.hpp"
 
@@ -133,6 +134,57 @@ TEST(SoleListedFile, NamesWithBackslashesAndDrives) {
         EXPECT_TRUE(IsExistingFile(listed->path)) << name;
     }
 #endif
+}
+
+// "lnk/.." is the parent of the link's target for the system, not the folder that holds lnk:
+// the file a list names is the one md5sum opens with that name, and so is its sidecar.
+TEST(SoleListedFile, ANameThroughALinkedFolderIsTheFileTheSystemOpens) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "real/sub");
+    fs::create_directory_symlink("real/sub", dir.path() / "lnk");
+    const fs::path opened = dir.Write("real/x.bin", "what the system opens");
+    dir.Write("x.bin", "what folding the name as text names");
+    const std::string oracle = Md5sumOf(dir.path() / "lnk/../x.bin");
+    ASSERT_EQ(oracle, Md5sumOf(opened));
+    const std::string folder = dir.path().string();
+    struct Case {
+        const char* label;
+        std::string listPath; // relative to the folder
+        std::string line;
+    };
+    const Case cases[] = {
+        {"relative name", "MD5SUMS", oracle + "  lnk/../x.bin\n"},
+        {"absolute name", "MD5SUMS", oracle + "  " + folder + "/lnk/../x.bin\n"},
+        {"the list itself reached through the link", "lnk/../MD5SUMS", oracle + "  x.bin\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path list = dir.path() / c.listPath;
+        std::ofstream(list) << c.line;
+        const auto listed = SoleListedFile(PathText(list.string()));
+        ASSERT_TRUE(listed) << c.label;
+        EXPECT_EQ(U8(FileMd5(listed->path)), oracle) << c.label;
+        fs::remove(list);
+    }
+
+    dir.Write("real/x.bin.md5", oracle + "  x.bin\n");
+    dir.Write("x.bin.md5", kB + "  x.bin\n");
+    const auto sidecar = SidecarChecksum(PathText(folder + "/lnk/../x.bin"));
+    ASSERT_TRUE(sidecar);
+    EXPECT_EQ(U8(*sidecar), oracle);
+}
+
+// Every entry's name is looked up on the window's thread: past a bound, none is.
+TEST(SoleListedFile, ListsOfMoreEntriesThanLookedUpAreNoListOfOneFile) {
+    TempDir dir;
+    dir.Write("present.iso", "abc");
+    for (const std::size_t count : {kMaxLookedUpEntries, kMaxLookedUpEntries + 1}) {
+        std::string text = kA + "  present.iso\n";
+        for (std::size_t i = 1; i < count; ++i)
+            text += kB + "  absent-" + std::to_string(i) + ".iso\n";
+        const fs::path list = dir.Write("MD5SUMS", text);
+        EXPECT_EQ(SoleListedFile(PathText(list.string())).has_value(), count <= kMaxLookedUpEntries)
+            << count << " entries";
+    }
 }
 
 TEST(SidecarChecksum, WhatTheSidecarHoldsForTheFile) {

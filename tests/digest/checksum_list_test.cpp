@@ -4,6 +4,14 @@
 
 using namespace digest;
 
+namespace digest {
+// Failures show the entries as text.
+void PrintTo(const ChecksumEntry& entry, std::ostream* out) {
+    *out << '{' << entry.checksum << ", \"" << entry.name.substr(0, 40)
+         << (entry.name.size() > 40 ? "…" : "") << "\"}";
+}
+} // namespace digest
+
 namespace {
 
 const std::string kA = "900150983cd24fb0d6963f7d28e17f72";
@@ -25,6 +33,9 @@ const ListCase kCases[] = {
     {"tab as the separator", kA + "\timage.iso", Entries{{kA, "image.iso"}}},
     {"BSD format", "MD5 (image.iso) = " + kB + "\n", Entries{{kB, "image.iso"}}},
     {"BSD name holding ') = '", "MD5 (a) = b) = " + kA, Entries{{kA, "a) = b"}}},
+    {"openssl dgst output", "MD5(image.iso)= " + kA + "\n", Entries{{kA, "image.iso"}}},
+    {"openssl name holding ')= '", "MD5(a)= b)= " + kB, Entries{{kB, "a)= b"}}},
+    {"openssl line without its blank", "MD5(image.iso)=" + kA + "\n", std::nullopt},
     {"CR LF lines", kA + "  a.iso\r\n" + kB + " *b.iso\r\n", Entries{{kA, "a.iso"}, {kB, "b.iso"}}},
     {"comments, blank lines, indented entry",
      "# MD5 checksums\n\n \t\n  " + kA + "  a.iso\n\t# end\n", Entries{{kA, "a.iso"}}},
@@ -50,6 +61,12 @@ const ListCase kCases[] = {
     {"backslash at the end of an escaped name", "\\" + kA + "  a\\\n", std::nullopt},
     {"a NUL byte", kA + "  a.iso\n" + std::string(1, '\0'), std::nullopt},
     {"a line longer than any name", kA + "  " + std::string(20000, 'x'), std::nullopt},
+    {"a complete line one byte over the bound",
+     kA + "  " + std::string(ChecksumListParser::kMaxLineBytes - 33, 'x') + "\n" + kB + "  b\n",
+     std::nullopt},
+    {"a complete line at the bound",
+     kA + "  " + std::string(ChecksumListParser::kMaxLineBytes - 34, 'x') + "\n",
+     Entries{{kA, std::string(ChecksumListParser::kMaxLineBytes - 34, 'x')}}},
 };
 
 TEST(ChecksumList, ParsesBothFormatsAndRefusesAnythingElse) {
@@ -57,15 +74,23 @@ TEST(ChecksumList, ParsesBothFormatsAndRefusesAnythingElse) {
         EXPECT_EQ(ParseChecksumList(c.text), c.entries) << c.label;
 }
 
-// Read in pieces, the text gives what it gives at once, wherever the pieces are cut.
+// Read in pieces, the text gives what it gives at once, wherever the pieces are cut: in two,
+// and in the file reader's 4096-byte reads.
 TEST(ChecksumList, PiecesCutAnywhereGiveTheSameEntries) {
     for (const ListCase& c : kCases) {
         for (std::size_t cut = 0; cut <= c.text.size(); cut += 7) {
             ChecksumListParser parser;
             parser.Feed(std::string_view(c.text).substr(0, cut));
             parser.Feed(std::string_view(c.text).substr(cut));
-            EXPECT_EQ(parser.Finish(), c.entries) << c.label << ", cut at " << cut;
+            if (parser.Finish() != c.entries) {
+                ADD_FAILURE() << c.label << ", cut at " << cut; // the first cut that differs
+                break;
+            }
         }
+        ChecksumListParser reads;
+        for (std::size_t at = 0; at < c.text.size(); at += 4096)
+            reads.Feed(std::string_view(c.text).substr(at, 4096));
+        EXPECT_EQ(reads.Finish(), c.entries) << c.label << ", in reads of 4096 bytes";
     }
 }
 

@@ -129,18 +129,23 @@ TEST(FileMd5, FailedOpensNameTheAbsolutePathAndTheSystemText) {
     EXPECT_EQ(MessageOf(TextOf(dir.path() / "folder")), Expected(dir.path() / "folder", folder));
 }
 
-TEST(FileMd5, RelativePathIsCompletedAgainstTheCurrentFolderAsText) {
+// The message names the path that was opened: ".." is not folded, since the folded name can be
+// another file, here one that exists.
+TEST(FileMd5, RelativePathIsCompletedWithTheCurrentFolderOnly) {
     TempDir dir;
     fs::create_directory(dir.path() / "sub");
+    dir.Write("missing.bin", "");
     const auto previous = fs::current_path();
     fs::current_path(dir.path() / "sub");
     const std::string message = MessageOf(u"./x/../../missing.bin");
     fs::current_path(previous);
 #ifdef _WIN32
+    // Windows folds ".." itself when it opens a name, and so does the message.
     const std::string lead = Expected(dir.path() / "missing.bin", "");
     EXPECT_EQ(message.substr(0, lead.size()), lead);
 #else
-    EXPECT_EQ(message, Expected(dir.path() / "missing.bin", "No such file or directory"));
+    EXPECT_EQ(message,
+              Expected(dir.path() / "sub/x/../../missing.bin", "No such file or directory"));
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace digest;
 using namespace testing_support;
@@ -61,6 +62,17 @@ TEST(NativePath, TextsThatNameNoPossibleFile) {
         EXPECT_FALSE(NativePath(text).has_value()) << label;
 }
 
+// Found by fuzzing: escaped bytes side by side can spell valid UTF-8. No name's text holds them
+// so, since PathText decodes such bytes; given anyway, they reach the file of the decoded name.
+TEST(NativePath, EscapedBytesThatSpellUtf8NameTheDecodedFile) {
+    const std::u16string escaped = u"\xdcdc\xdcb9-\xdcc3\xdca9";
+    const auto bytes = NativePath(escaped);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(Hex(*bytes), Hex("\xdc\xb9-\xc3\xa9"));
+    EXPECT_EQ(PathText(*bytes), u"\u0739-\u00e9");
+    EXPECT_EQ(NativePath(PathText(*bytes)), bytes);
+}
+
 // Names as old archives and USB sticks carry them: Latin-1 bytes, and bytes no text has.
 TEST(NativePath, FilesWhoseNamesAreNotUtf8AreFoundAndDigested) {
     TempDir dir;
@@ -89,6 +101,40 @@ TEST(NativePath, OpenErrorNamesTheSameBytes) {
     fs::current_path(previous);
     EXPECT_EQ(message, "Impossible d'ouvrir le fichier \"" + (folder / "\xff.bin").string() +
                            "\". No such file or directory");
+}
+
+// A relative name gets the folder put before it and nothing else: "." and ".." stay where the
+// system must read them, since a link before ".." leads elsewhere than its text suggests.
+TEST(PathInFolder, PutsTheFolderBeforeARelativeNameOnly) {
+    const std::tuple<const char*, std::u16string, std::u16string, std::u16string> cases[] = {
+        {"plain name", u"/d", u"x.bin", u"/d/x.bin"},
+        {"folder ending with a separator", u"/d/", u"x.bin", u"/d/x.bin"},
+        {"the root folder", u"", u"x.bin", u"/x.bin"},
+        {"parent after a folder", u"/d", u"lnk/../x.bin", u"/d/lnk/../x.bin"},
+        {"parent first", u"/d", u"../x.bin", u"/d/../x.bin"},
+        {"dot inside", u"/d", u"a/./x.bin", u"/d/a/./x.bin"},
+        {"leading ./ names the folder itself", u"/d", u"././/x.bin", u"/d/x.bin"},
+        {"the folder itself", u"/d", u".", u"/d/."},
+        {"absolute name", u"/d", u"/e/../x.bin", u"/e/../x.bin"},
+        {"empty name", u"/d", u"", u"/d"},
+    };
+    for (const auto& [label, folder, name, path] : cases)
+        EXPECT_EQ(U8(PathInFolder(folder, name)), U8(path)) << label;
+}
+
+TEST(AbsolutePathText, OpensWhatTheSystemOpensForTheRelativeName) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "real/sub");
+    fs::create_directory_symlink("real/sub", dir.path() / "lnk");
+    dir.Write("real/x.bin", "what the system opens");
+    dir.Write("x.bin", "what folding the name as text names");
+    const auto previous = fs::current_path();
+    fs::current_path(dir.path());
+    const std::u16string path = AbsolutePathText(u"lnk/../x.bin");
+    const std::string oracle = Md5sumOf("lnk/../x.bin");
+    fs::current_path(previous);
+    EXPECT_EQ(U8(path), (dir.path() / "lnk/../x.bin").string());
+    EXPECT_EQ(U8(FileMd5(path)), oracle);
 }
 
 } // namespace

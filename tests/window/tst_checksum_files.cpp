@@ -1,11 +1,13 @@
 // Checksum lists and sidecar checksums, as a file reaches the window: named on the command line
 // (TakeOutsideFile, which main calls), dropped, or chosen in the open-file dialog.
+#include "digest/native_path.hpp"
 #include "platform_drop.hpp"
 #include "window_fixture.hpp"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -25,6 +27,15 @@ QByteArray Md5Of(const QString& file) {
     QFile in(file);
     in.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(in.readAll(), QCryptographicHash::Md5).toHex();
+}
+
+// md5sum's digest of the name, read from the folder: the file the system opens for that name.
+QString Md5sumOf(const QString& folder, const QString& name) {
+    QProcess md5sum;
+    md5sum.setWorkingDirectory(folder);
+    md5sum.start(QStringLiteral("md5sum"), {name});
+    md5sum.waitForFinished();
+    return QString::fromLatin1(md5sum.readAllStandardOutput().left(32));
 }
 
 } // namespace
@@ -176,6 +187,129 @@ class ChecksumFilesTest : public QObject {
         QCOMPARE(f.edit("E_FileName")->text(), files.abc);
         QCOMPARE(f.edit("E_Checksum")->text(), checksum);
         QCOMPARE(f.button("B_Check")->isEnabled(), computeMode || checksum.size() == 32);
+    }
+
+    // "lnk/.." is the parent of the link's target: the window checks the file that md5sum and
+    // the system open for that name, not the one its folded text would name.
+    void aNameThroughALinkedFolderIsTheFileTheSystemOpens_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("command line") << "command line";
+        QTest::newRow("a list line") << "list";
+        QTest::newRow("a drop") << "drop";
+    }
+    void aNameThroughALinkedFolderIsTheFileTheSystemOpens() {
+        QFETCH(QString, way);
+        WindowFixture f;
+        SampleFiles files;
+        QVERIFY(QDir(files.dir.path()).mkpath("reel/sous"));
+        QVERIFY(QFile::link("reel/sous", files.dir.filePath("lien")));
+        files.write("reel/x.bin", "ce que le système ouvre");
+        files.write("x.bin", "ce que le texte replié désigne");
+        const QString oracle = Md5sumOf(files.dir.path(), "lien/../x.bin");
+        QCOMPARE(oracle, QString(Md5Of(files.dir.filePath("reel/x.bin"))));
+        if (way == "list") {
+            const QString list = files.write("MD5SUMS", oracle.toLatin1() + "  lien/../x.bin\n");
+            QVERIFY(DropFile(f.edit("E_FileName"), list));
+        } else if (way == "drop") {
+            f.type("E_Checksum", oracle);
+            QVERIFY(DropFile(f.edit("E_FileName"), files.dir.path() + "/lien/../x.bin"));
+        } else {
+            // As main names the file given on the command line.
+            f.type("E_Checksum", oracle);
+            const InFolder inside(files.dir.path());
+            f.window->TakeOutsideFile(
+                QString::fromStdU16String(digest::AbsolutePathText(u"lien/../x.bin")));
+        }
+        QCOMPARE(f.edit("E_FileName")->text(), files.dir.path() + "/lien/../x.bin");
+        QCOMPARE(f.edit("E_Checksum")->text(), oracle);
+        f.click(f.button("B_Check"));
+        QCOMPARE(f.edit("E_FileHash")->text(), oracle);
+        QVERIFY(f.widget("I_Match")->isVisible());
+    }
+
+    // A checksum that a list or sidecar put in the field belongs to that file: the next list or
+    // sidecar replaces it, and a file that brings none clears it. The user's own stays.
+    void aListOrSidecarReplacesWhatAnotherPut_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("typedBetween");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("checksum");
+        const QString mine = QStringLiteral("11111111111111111111111111111111");
+        QTest::newRow("a list dropped, then another") << "drop A.md5"
+                                                      << ""
+                                                      << "drop B.md5"
+                                                      << "vide.bin" << kEmpty;
+        QTest::newRow("two lists on the command line") << "command line A.md5"
+                                                       << ""
+                                                       << "command line B.md5"
+                                                       << "vide.bin" << kEmpty;
+        QTest::newRow("a list, then a sidecar through the dialog") << "drop A.md5"
+                                                                   << ""
+                                                                   << "dialog autre.bin"
+                                                                   << "autre.bin" << kOther;
+        QTest::newRow("a sidecar through the dialog, then a list") << "dialog abc.txt"
+                                                                   << ""
+                                                                   << "drop B.md5"
+                                                                   << "vide.bin" << kEmpty;
+        QTest::newRow("a sidecar, then a file without one, dropped") << "dialog abc.txt"
+                                                                     << ""
+                                                                     << "drop seul.bin"
+                                                                     << "seul.bin"
+                                                                     << "";
+        QTest::newRow("a list, then a file without sidecar through the dialog") << "drop A.md5"
+                                                                                << ""
+                                                                                << "dialog seul.bin"
+                                                                                << "seul.bin"
+                                                                                << "";
+        QTest::newRow("a list, the user's checksum typed over it, another list")
+            << "drop A.md5" << mine << "drop B.md5"
+            << "vide.bin" << mine;
+        QTest::newRow("the user's checksum typed over a sidecar's, a file without one")
+            << "dialog abc.txt" << mine << "dialog seul.bin"
+            << "seul.bin" << mine;
+    }
+    void aListOrSidecarReplacesWhatAnotherPut() {
+        QFETCH(QString, first);
+        QFETCH(QString, typedBetween);
+        QFETCH(QString, second);
+        QFETCH(QString, file);
+        QFETCH(QString, checksum);
+        WindowFixture f;
+        SampleFiles files;
+        files.write("A.md5", QByteArray(SampleFiles::kAbcMd5) + "  abc.txt\n");
+        files.write("B.md5", QByteArray(SampleFiles::kEmptyMd5) + "  vide.bin\n");
+        files.write("abc.txt.md5", QByteArray(SampleFiles::kAbcMd5) + "\n");
+        files.write("autre.bin", "a");
+        files.write("autre.bin.md5", kOther.toLatin1() + " *autre.bin\n");
+        files.write("seul.bin", "seul");
+        const auto take = [&](const QString& how) {
+            const QString way = how.section(' ', 0, -2);
+            const QString name = files.dir.filePath(how.section(' ', -1));
+            if (way == "drop") {
+                QVERIFY(DropFile(f.edit("E_FileName"), name));
+            } else if (way == "dialog") {
+                f.dialogAnswer = name;
+                f.click(f.speedButton("B_OpenFile"));
+            } else {
+                f.window->TakeOutsideFile(name);
+            }
+        };
+        take(first);
+        QVERIFY(!f.edit("E_Checksum")->text().isEmpty());
+        if (!typedBetween.isEmpty()) {
+            QLineEdit* field = f.edit("E_Checksum");
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, typedBetween);
+        }
+        take(second);
+        QCOMPARE(f.edit("E_FileName")->text(), files.dir.filePath(file));
+        QCOMPARE(f.edit("E_Checksum")->text(), checksum);
+        if (checksum == QString(Md5Of(files.dir.filePath(file)))) {
+            f.click(f.button("B_Check"));
+            QVERIFY(f.widget("I_Match")->isVisible());
+        }
     }
 };
 

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Every test built with AddressSanitizer and UndefinedBehaviorSanitizer, leaks reported, in
+# build-asan/; then the digest core's tests built with ThreadSanitizer in build-tsan/. Any
+# report fails the run. The suppressions in tests/sanitize/ name Qt's and the system's own
+# libraries only, never our code.
+# Usage: scripts/sanitize.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+scripts/install-deps.sh
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+configure() { # FOLDER SANITIZERS
+    local flags="-fsanitize=$2 -fno-omit-frame-pointer"
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+}
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
+configure build-asan address,undefined
+cmake --build build-asan
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/sanitize/ubsan.supp
+(cd build-asan && ctest --output-on-failure -j "$(nproc)")
+
+echo "== ThreadSanitizer: the digest core"
+configure build-tsan thread
+cmake --build build-tsan --target digest_tests
+# The 4 GiB file proves nothing more about threads than the smaller ones, and takes minutes.
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    build-tsan/tests/digest_tests --gtest_filter='-FileMd5.FileOverFourGibibytes'
