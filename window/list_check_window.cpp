@@ -1,5 +1,6 @@
 #include "window/list_check_window.hpp"
 
+#include "window/announcer.hpp"
 #include "window/middle_elided_label.hpp"
 
 #include <QAccessible>
@@ -252,10 +253,14 @@ void ListCheckWindow::Finish() {
     summary_->setText(summary);
     summary_->setAccessibleName(summary);
     summary_->show();
+    // The button that stopped the check goes: the next thing to do takes its focus.
+    const bool cancelHadFocus = focusWidget() == cancel_;
     cancel_->hide();
     copyReport_->show();
     close_->show();
-    AnnounceSummary(summary);
+    if (cancelHadFocus)
+        copyReport_->setFocus(Qt::OtherFocusReason);
+    Announce(this, summary); // said at once, wherever the focus is
 }
 
 void ListCheckWindow::Cancel() {
@@ -265,13 +270,6 @@ void ListCheckWindow::Cancel() {
 
 void ListCheckWindow::CopyReport() {
     QGuiApplication::clipboard()->setText(ReportText(), QClipboard::Clipboard);
-}
-
-// Said by a screen reader as it appears: the focus goes to the report's button, which carries
-// the summary as its description.
-void ListCheckWindow::AnnounceSummary(const QString& summary) {
-    copyReport_->setAccessibleDescription(summary);
-    copyReport_->setFocus(Qt::OtherFocusReason);
 }
 
 // Escape stops a running check, and closes the window once it has ended.

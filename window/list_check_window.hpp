@@ -48,7 +48,6 @@ class ListCheckWindow : public QWidget {
     void Finish();
     void Cancel();
     void CopyReport();
-    void AnnounceSummary(const QString& summary);
 
     std::vector<digest::ListEntry> entries_;
     std::vector<digest::EntryState> states_;

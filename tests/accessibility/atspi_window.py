@@ -4,6 +4,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 R = pyatspi
 failures = []
@@ -76,3 +77,32 @@ def text_of(node):
 
 def verdict_sentence(file_name):
     return "L'empreinte du fichier %s, correspond bien au CheckSum entré." % file_name
+
+
+def pump_until(predicate, seconds=5):
+    """Dispatches the bus's events while waiting for the predicate to hold."""
+    deadline = time.time() + seconds
+    context = GLib.MainContext.default()
+    while time.time() < deadline:
+        while context.pending():
+            context.iteration(False)
+        if predicate():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def listen_to_showing():
+    """The (role, name) of every object that becomes showing from now on, as a screen reader
+    hears them; the list fills while pump_until runs."""
+    heard = []
+
+    def on_showing(event):
+        if event.detail1 == 1:
+            try:
+                heard.append((event.source.getRole(), event.source.name))
+            except Exception:  # the source may be gone already
+                pass
+
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    return heard

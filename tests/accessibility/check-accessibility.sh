@@ -12,8 +12,8 @@ printf 'abc' >"$work/caf"$'\xe9'".txt"
 printf '900150983cd24fb0d6963f7d28e17f72 *caf\351.txt\n' >"$work/caf"$'\xe9'".txt.md5"
 printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\nd41d8cd98f00b204e9800998ecf8427e  absent.iso\n' \
     >"$work/MD5SUMS"
-printf '' >"$work/vide.bin"
-printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\n900150983cd24fb0d6963f7d28e17f72  vide.bin\n' \
+truncate -s 64G "$work/grand.bin" # sparse: read far longer than the script waits
+printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\n900150983cd24fb0d6963f7d28e17f72  grand.bin\n' \
     >"$work/deux.md5"
 # A name through a link to a folder: "lien/.." is the link target's parent for the system, where
 # md5sum reads x.bin, not the folder that holds lien; the sidecar is found there too.

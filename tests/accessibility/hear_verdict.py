@@ -4,23 +4,13 @@
 reader speaks, while the focus stays where it was. Also reads what the window and its
 pictures are said to be. Usage: hear_verdict.py SAMPLE_FILE SAMPLE_MD5."""
 import sys
-import time
 
-from gi.repository import GLib
-
-from atspi_window import R, by_name, expect, failures, finish, has, main_window, walk
+from atspi_window import R, by_name, expect, failures, finish, has, listen_to_showing, \
+    main_window, pump_until, walk
 
 sample, sample_md5 = sys.argv[1], sys.argv[2]
-heard = []
+heard = listen_to_showing()
 focused = []
-
-
-def on_showing(event):
-    if event.detail1 == 1:
-        try:
-            heard.append((event.source.getRole(), event.source.name))
-        except Exception:  # the source may be gone already
-            pass
 
 
 def on_focus(event):
@@ -28,21 +18,7 @@ def on_focus(event):
         focused.append(event.source.name)
 
 
-R.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 R.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-
-
-def pump_until(predicate, seconds=5):
-    deadline = time.time() + seconds
-    context = GLib.MainContext.default()
-    while time.time() < deadline:
-        while context.pending():
-            context.iteration(False)
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return False
-
 
 frame = main_window()
 expect(frame.getRole() == R.ROLE_FRAME, "the window is a frame: " + frame.getRoleName())

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Reads the list window of empreinte started with a checksum list that names two files:
-abc.txt, which matches, and vide.bin, which does not. Each cell of the table, the summary, and
-the button that takes the focus at the end with the summary as its description. Both windows
-are closed at the end. Usage: read_list.py"""
-from atspi_window import R, by_name, expect, finish, find_application, has, wait_for
+abc.txt, which matches, and grand.bin, too large to be read before "Annuler" is pressed over
+the accessibility bus. Each cell of the table, before and after; the summary, heard as a
+notification when it appears. Both windows are closed at the end. Usage: read_list.py"""
+from atspi_window import R, by_name, expect, finish, find_application, listen_to_showing, \
+    pump_until
 
 TITLE = "Vérification d'une liste de checksums"
-SUMMARY = "Correspondent : 1 · Ne correspondent pas : 1 · Absents : 0 · Illisibles : 0"
+SUMMARY = "Correspondent : 1 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0"
+heard = listen_to_showing()
 
 app = find_application("empreinte")
 expect(app is not None, "the program is on the accessibility bus")
@@ -21,30 +23,42 @@ def frame_named(name):
     return None
 
 
-expect(wait_for(lambda: frame_named(TITLE) is not None), "the list window is on the bus")
+def cells(table):
+    grid = table.queryTable()
+    return [[grid.getAccessibleAt(row, column).name for column in range(2)]
+            for row in range(grid.nRows)]
+
+
+expect(pump_until(lambda: frame_named(TITLE) is not None, 10), "the list window is on the bus")
 window = frame_named(TITLE)
 if window is None:
     finish()
-expect(wait_for(lambda: by_name(window, R.ROLE_LABEL, SUMMARY) is not None),
-       "the summary is read: " + SUMMARY)
 table = by_name(window, R.ROLE_TABLE, "Fichiers de la liste")
 expect(table is not None, "the table is found")
-if table is not None:
-    cells = table.queryTable()
-    read = [[cells.getAccessibleAt(row, column).name for column in range(2)]
-            for row in range(cells.nRows)]
-    expect(read == [["abc.txt", "Correspond"], ["vide.bin", "Ne correspond pas"]],
-           "the cells read %r" % read)
-report = by_name(window, R.ROLE_PUSH_BUTTON, "Copier le rapport")
-expect(has(report, R.STATE_FOCUSED), "the report's button has the focus")
-expect(report is not None and report.description == SUMMARY,
-       "the focused button's description is the summary")
+if table is None:
+    finish()
+reading = [["abc.txt", "Correspond"], ["grand.bin", "En cours"]]
+expect(pump_until(lambda: cells(table) == reading, 10),
+       "the cells read %r" % cells(table))
+# The program learns that someone listens a moment after the listener is registered.
+pump_until(lambda: False, 1)
+del heard[:]
+cancel = by_name(window, R.ROLE_PUSH_BUTTON, "Annuler")
+expect(cancel is not None, "\"Annuler\" is found")
+if cancel is not None:
+    cancel.queryAction().doAction(0)
+expect(pump_until(lambda: by_name(window, R.ROLE_LABEL, SUMMARY) is not None, 10),
+       "the summary is read: " + SUMMARY)
+expect(cells(table) == [["abc.txt", "Correspond"], ["grand.bin", "Annulé"]],
+       "the cells read %r" % cells(table))
+expect(pump_until(lambda: (R.ROLE_NOTIFICATION, SUMMARY) in heard),
+       "a notification appears saying the summary")
 
 close_list = by_name(window, R.ROLE_PUSH_BUTTON, "Fermer")
 if close_list is not None:
     close_list.queryAction().doAction(0)
-expect(wait_for(lambda: frame_named(TITLE) is None), "the list window closes")
-main = frame_named("empreinte") or app[0]
+expect(pump_until(lambda: frame_named(TITLE) is None), "the list window closes")
+main = app[0]
 close = by_name(main, R.ROLE_PUSH_BUTTON, "Fermer")
 if close is not None:
     close.queryAction().doAction(0)

@@ -234,6 +234,17 @@ QColor DrawnColour(QTableWidget* table, int row) {
     return ink::Colour(drawn.copy(start), table->palette().color(QPalette::Base));
 }
 
+// What the window shows assistive tools as notifications, which screen readers say at once.
+QList<QAccessibleInterface*> Notices(QWidget* window) {
+    QList<QAccessibleInterface*> notices;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
+        if (face && face->role() == QAccessible::Notification)
+            notices << face;
+    }
+    return notices;
+}
+
 bool DropFile(QWidget* control, const QString& file) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
@@ -315,15 +326,17 @@ class ListCheckTest : public QObject {
         QCOMPARE(Control<QProgressBar>(window, "PB_List")->value(), 1000);
         QVERIFY(!Control<QPushButton>(window, "B_Cancel")->isVisible());
 
-        // What a screen reader reads: each cell, and the summary with the focused button.
+        // What a screen reader reads: each cell, and the summary, announced as it appears.
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(table);
         QVERIFY(access && access->tableInterface());
         QCOMPARE(access->tableInterface()->cellAt(3, 1)->text(QAccessible::Name), results[3]);
         QCOMPARE(access->tableInterface()->cellAt(6, 0)->text(QAccessible::Name),
                  QStringLiteral("./sous/trois.bin"));
+        const QList<QAccessibleInterface*> notices = Notices(window);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0]->text(QAccessible::Name), summary->text());
+        QVERIFY(!notices[0]->state().invisible);
         auto* copy = Control<QPushButton>(window, "B_CopyReport");
-        QCOMPARE(window->focusWidget(), copy);
-        QCOMPARE(copy->accessibleDescription(), summary->text());
 
         QGuiApplication::clipboard()->clear();
         f.click(copy);
@@ -465,6 +478,10 @@ class ListCheckTest : public QObject {
 
         if (how == "escape" || how == "annuler") {
             QTRY_VERIFY(!window->checking());
+            // "Annuler" is gone: the report's button takes its focus; otherwise it stays.
+            QCOMPARE(window->focusWidget(), how == "annuler"
+                                                ? Control<QWidget>(window, "B_CopyReport")
+                                                : Control<QWidget>(window, "LV_Entries"));
             const QStringList results = Column(window, 1);
             QCOMPARE(results[gated], QStringLiteral("Annulé"));
             for (const QString& result : results)
