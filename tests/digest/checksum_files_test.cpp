@@ -139,6 +139,9 @@ TEST(SoleListedFile, NamesWithBackslashesAndDrives) {
 // "lnk/.." is the parent of the link's target for the system, not the folder that holds lnk:
 // the file a list names is the one md5sum opens with that name, and so is its sidecar.
 TEST(SoleListedFile, ANameThroughALinkedFolderIsTheFileTheSystemOpens) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows folds \"..\" as text before it follows a link";
+#else
     TempDir dir;
     fs::create_directories(dir.path() / "real/sub");
     fs::create_directory_symlink("real/sub", dir.path() / "lnk");
@@ -171,6 +174,7 @@ TEST(SoleListedFile, ANameThroughALinkedFolderIsTheFileTheSystemOpens) {
     const auto sidecar = SidecarChecksum(PathText(folder + "/lnk/../x.bin"));
     ASSERT_TRUE(sidecar);
     EXPECT_EQ(U8(*sidecar), oracle);
+#endif
 }
 
 // Every entry's name is looked up on the window's thread: past a bound, none is.

@@ -140,9 +140,9 @@ TEST(FileMd5, RelativePathIsCompletedWithTheCurrentFolderOnly) {
     const std::string message = MessageOf(u"./x/../../missing.bin");
     fs::current_path(previous);
 #ifdef _WIN32
-    // Windows folds ".." itself when it opens a name, and so does the message.
-    const std::string lead = Expected(dir.path() / "missing.bin", "");
-    EXPECT_EQ(message.substr(0, lead.size()), lead);
+    // Windows folds ".." itself when it opens a name, before it looks for "x": the file beside
+    // "sub" is opened.
+    EXPECT_EQ(message, "(no error)");
 #else
     EXPECT_EQ(message,
               Expected(dir.path() / "sub/x/../../missing.bin", "No such file or directory"));
