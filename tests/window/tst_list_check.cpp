@@ -5,6 +5,7 @@
 #include "digest/read_hook.hpp"
 #include "ink.hpp"
 #include "platform_drop.hpp"
+#include "support/scripted_reads.hpp"
 #include "window/list_check_window.hpp"
 #include "window/middle_elided_label.hpp"
 #include "window_fixture.hpp"
@@ -24,7 +25,6 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
-#include <dirent.h>
 #include <mutex>
 #include <qpa/qwindowsysteminterface.h>
 #include <set>
@@ -33,22 +33,6 @@
 #include <unistd.h>
 
 namespace {
-
-int CountEntries(const char* folder) {
-    int count = 0;
-    if (DIR* dir = opendir(folder)) {
-        while (readdir(dir))
-            ++count;
-        closedir(dir);
-    }
-    return count;
-}
-int ThreadCount() {
-    return CountEntries("/proc/self/task");
-}
-int DescriptorCount() {
-    return CountEntries("/proc/self/fd");
-}
 
 // The digest's reads, watched from inside: which files are being read at each moment, a file
 // whose reads fail from an offset on, and a gate that holds every read once a file reaches an
@@ -436,7 +420,7 @@ class ListCheckTest : public QObject {
         QFETCH(QString, how);
         WindowFixture f;
         MatchingList files(4);
-        const int threadsBefore = ThreadCount(), descriptorsBefore = DescriptorCount();
+        const int threadsBefore = ThreadCount(), descriptorsBefore = OpenDescriptorCount();
         WatchedReads reads({}, {gateFile.toStdString(), off_t(gateFrom)}, false);
         f.window->TakeOutsideFile(files.path);
         QPointer<ListCheckWindow> window = ListWindow(f);
@@ -501,8 +485,8 @@ class ListCheckTest : public QObject {
                  qPrintable(QString::number(WatchedReads::readsAfterGate())));
         // At most as many as before: Qt may end a thread of its own meanwhile.
         QTRY_VERIFY2(ThreadCount() <= threadsBefore, qPrintable(QString::number(ThreadCount())));
-        QTRY_VERIFY2(DescriptorCount() <= descriptorsBefore,
-                     qPrintable(QString::number(DescriptorCount())));
+        QTRY_VERIFY2(OpenDescriptorCount() <= descriptorsBefore,
+                     qPrintable(QString::number(OpenDescriptorCount())));
     }
 };
 
