@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins libgl-dev
+  libxcb1-dev libx11-dev
   libssl-dev libgtest-dev
   fonts-liberation2 qt6-translations-l10n
   coreutils openssl bc time
