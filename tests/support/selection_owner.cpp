@@ -1,5 +1,5 @@
 // Owns an X selection as another program would, with the behaviours a paste has to survive.
-// Usage: selection_owner clipboard|primary MODE TEXT
+// Usage: selection_owner clipboard|primary MODE TEXT|@FILE
 //   answers          serves the text as UTF-8 (in pieces, the incremental way, when it is large)
 //   silent           owns the selection and never answers anything, as a hung program
 //   formats-only     announces text and never delivers it
@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -158,7 +160,12 @@ int main(int argc, char** argv) {
         lateBy = std::atoi(mode.c_str() + 13);
     const bool delivers = mode == "answers";
     bool answeredLate = false;
-    Owner serving(argv[3], atoms);
+    std::string text = argv[3];
+    if (text.rfind('@', 0) == 0) { // too large for an argument
+        std::ifstream file(text.substr(1), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    Owner serving(text, atoms);
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
         const int type = event->response_type & 0x7f;
         if (type == XCB_SELECTION_REQUEST) {
