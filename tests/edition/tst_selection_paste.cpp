@@ -3,7 +3,10 @@
 // within 5 s of any paste whatever the owner does. Needs an X server (tests/support/on-xvfb.sh).
 #include "window_fixture.hpp"
 
+#include "window/digest_progress.hpp"
+
 #include <QClipboard>
+#include <qpa/qwindowsysteminterface.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -149,6 +152,39 @@ class SelectionPasteTest : public QObject {
         QVERIFY2(took < 5000, qPrintable(QString("%1 ms").arg(took)));
         QCOMPARE(f.edit("E_Checksum")->text(), QString("12"));
         QCOMPARE(f.errorTexts, announced ? QStringList(kNotDelivered) : QStringList());
+    }
+
+    // A middle button pressed during a check goes to no field, and its release after the check
+    // goes nowhere either (the toolkit gives a release only to the widget that took its press):
+    // it pastes nothing. A whole click then does.
+    void aReleaseWhosePressWasRefusedPastesNothing() {
+        SelectionOwner owner(QClipboard::Selection, "answers", "presse");
+        WindowFixture f;
+        SampleFiles files;
+        QFile big(files.dir.filePath("disque.img"));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(8 << 20));
+        big.close();
+        QWindow* window = f.window->windowHandle();
+        const QPoint onChecksum = f.edit("E_Checksum")->mapTo(f.window.get(), QPoint(10, 5));
+        // A clock that moves 10 ms each time it is looked at: the check's event loop turns
+        // every few looks, and the press is queued for one of those turns.
+        std::chrono::steady_clock::time_point now{};
+        int looks = 0;
+        const int kQueueAt = int(DigestProgress::kUpdateEvery / std::chrono::milliseconds(10)) + 3;
+        f.window->setDigestClock([&] {
+            if (++looks == kQueueAt)
+                QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                    window, onChecksum, window->mapToGlobal(onChecksum), Qt::MiddleButton,
+                    Qt::MiddleButton, QEvent::MouseButtonPress);
+            return now += std::chrono::milliseconds(10);
+        });
+        f.check(SampleFiles::kAbcMd5, big.fileName());
+        QVERIFY(looks > kQueueAt);
+        QTest::mouseRelease(window, Qt::MiddleButton, {}, onChecksum);
+        QCOMPARE(f.edit("E_Checksum")->text(), QString(SampleFiles::kAbcMd5));
+        QTest::mousePress(window, Qt::MiddleButton, {}, onChecksum);
+        QTest::mouseRelease(window, Qt::MiddleButton, {}, onChecksum);
+        QVERIFY(f.edit("E_Checksum")->text().contains("presse"));
     }
 
     // The greyed field of compute mode and the read-only digest take nothing.
