@@ -101,8 +101,8 @@ struct RoundState {
 #ifdef EMPREINTE_X11_SELECTION
         const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (x11 && !questions)
-            questions = std::make_unique<x11::SelectionQuestions>(
-                x11::DisplayName(x11->display()), deadline);
+            questions = std::make_unique<x11::SelectionQuestions>(x11::DisplayName(x11->display()),
+                                                                  deadline);
         return questions && questions->Connected() ? questions.get() : nullptr;
 #else
         return static_cast<void*>(nullptr);

@@ -1,12 +1,11 @@
 #include "edition/x11_selection.hpp"
 
-#include <xcb/xcb.h>
-
 #include <X11/Xlib.h>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <poll.h>
+#include <xcb/xcb.h>
 
 namespace edition::x11 {
 
@@ -36,8 +35,8 @@ SelectionQuestions::SelectionQuestions(const char* display, Clock::time_point de
     const xcb_window_t window = xcb_generate_id(connection_);
     // Property changes: a large content comes in pieces, each announced by one.
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1,
-                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &events);
     window_ = window;
 }
@@ -50,8 +49,7 @@ uint32_t SelectionQuestions::Atom(const std::string& name) {
     if (const auto known = atoms_.find(name); known != atoms_.end())
         return known->second;
     Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.data()),
-        nullptr));
+        connection_, xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.data()), nullptr));
     const uint32_t atom = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
     if (atom != XCB_ATOM_NONE)
         atoms_[name] = atom;
@@ -117,11 +115,11 @@ std::optional<uint32_t> SelectionQuestions::Convert(const std::string& selection
 // The property's whole value, deleted once read (which tells an owner sending pieces to send
 // the next one).
 std::optional<std::string> SelectionQuestions::TakeProperty(uint32_t* type) {
-    Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 1, window_, Atom(kProperty), XCB_GET_PROPERTY_TYPE_ANY, 0,
-                         UINT32_MAX / 4),
-        nullptr));
+    Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection_,
+                               xcb_get_property(connection_, 1, window_, Atom(kProperty),
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+                               nullptr));
     if (!reply || reply->bytes_after > 0)
         return std::nullopt;
     *type = reply->type;

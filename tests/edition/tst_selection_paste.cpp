@@ -1,15 +1,14 @@
 // Pastes on X11 from a clipboard or selection owned by another program (tests/support/
 // selection_owner): the text arrives cleaned, however large, and the window answers again
 // within 5 s of any paste whatever the owner does. Needs an X server (tests/support/on-xvfb.sh).
+#include "window/digest_progress.hpp"
 #include "window_fixture.hpp"
 
-#include "window/digest_progress.hpp"
-
 #include <QClipboard>
-#include <qpa/qwindowsysteminterface.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -126,8 +125,8 @@ class SelectionPasteTest : public QObject {
         QTest::addColumn<Path>("path");
         QTest::addColumn<QString>("owner");
         QTest::addColumn<bool>("announced");
-        for (const auto& [name, path] : {std::pair{"middle click", Path::MiddleClick},
-                                         std::pair{"Ctrl+V", Path::CtrlV}}) {
+        for (const auto& [name, path] :
+             {std::pair{"middle click", Path::MiddleClick}, std::pair{"Ctrl+V", Path::CtrlV}}) {
             QTest::addRow("%s, an owner that answers nothing", name) << path << "silent" << false;
             QTest::addRow("%s, text announced and never delivered", name)
                 << path << "formats-only" << true;
@@ -173,7 +172,8 @@ class SelectionPasteTest : public QObject {
         const int kQueueAt = int(DigestProgress::kUpdateEvery / std::chrono::milliseconds(10)) + 3;
         f.window->setDigestClock([&] {
             if (++looks == kQueueAt)
-                QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                QWindowSystemInterface::handleMouseEvent<
+                    QWindowSystemInterface::AsynchronousDelivery>(
                     window, onChecksum, window->mapToGlobal(onChecksum), Qt::MiddleButton,
                     Qt::MiddleButton, QEvent::MouseButtonPress);
             return now += std::chrono::milliseconds(10);

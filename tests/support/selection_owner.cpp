@@ -5,8 +5,6 @@
 //   formats-only     announces text and never delivers it
 //   late-formats:MS  announces text after MS milliseconds, then answers nothing more
 // Prints "ready" once it owns the selection, and runs until it is killed.
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -79,13 +78,12 @@ class Owner {
                 const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
                 xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK,
                                              &watch);
-                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor,
-                                    property, atoms_.incr, 32, 1, &size);
+                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                                    atoms_.incr, 32, 1, &size);
                 transfers_.push_back({request.requestor, property, request.target, 0});
             } else {
-                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor,
-                                    property, request.target, 8, uint32_t(text_.size()),
-                                    text_.data());
+                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                                    request.target, 8, uint32_t(text_.size()), text_.data());
             }
         } else {
             Notify(request, XCB_ATOM_NONE);
