@@ -92,6 +92,7 @@ void EditPaste(QWidget* window) {
 void PasteInto(QWidget* field, QClipboard::Mode mode) {
     if (!field || !field->isEnabled())
         return;
+    const clipboard::Round round;
     if (QComboBox* box = Combo(field)) {
         ComboPasteFrom(box, mode);
     } else if (!IsReadOnly(field)) {

@@ -96,7 +96,9 @@ class EditMenuRouter : public QObject {
         QAction* entry = EntryFor(key);
         if (!entry)
             return false;
-        // The opening signal brings the entries' states up to date for this very field.
+        // The opening signal brings the entries' states up to date for this very field. The
+        // clipboard's answer to it serves the paste too, within the one round's time.
+        const clipboard::Round round;
         QPointer<QAction> guard(entry);
         emit menu_->aboutToShow();
         if (guard && guard->isEnabled())

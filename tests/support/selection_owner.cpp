@@ -1,21 +1,22 @@
 // Owns an X selection as another program would, with the behaviours a paste has to survive.
-// Usage: selection_owner clipboard|primary MODE TEXT
+// Usage: selection_owner clipboard|primary MODE TEXT|@FILE
 //   answers          serves the text as UTF-8 (in pieces, the incremental way, when it is large)
 //   silent           owns the selection and never answers anything, as a hung program
 //   formats-only     announces text and never delivers it
 //   late-formats:MS  announces text after MS milliseconds, then answers nothing more
 // Prints "ready" once it owns the selection, and runs until it is killed.
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -77,13 +78,12 @@ class Owner {
                 const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
                 xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK,
                                              &watch);
-                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor,
-                                    property, atoms_.incr, 32, 1, &size);
+                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                                    atoms_.incr, 32, 1, &size);
                 transfers_.push_back({request.requestor, property, request.target, 0});
             } else {
-                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor,
-                                    property, request.target, 8, uint32_t(text_.size()),
-                                    text_.data());
+                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                                    request.target, 8, uint32_t(text_.size()), text_.data());
             }
         } else {
             Notify(request, XCB_ATOM_NONE);
@@ -158,7 +158,12 @@ int main(int argc, char** argv) {
         lateBy = std::atoi(mode.c_str() + 13);
     const bool delivers = mode == "answers";
     bool answeredLate = false;
-    Owner serving(argv[3], atoms);
+    std::string text = argv[3];
+    if (text.rfind('@', 0) == 0) { // too large for an argument
+        std::ifstream file(text.substr(1), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    Owner serving(text, atoms);
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
         const int type = event->response_type & 0x7f;
         if (type == XCB_SELECTION_REQUEST) {
