@@ -101,10 +101,10 @@ started = time.monotonic()
 expect(text_of(checksum) == ABC, "the field is unchanged: %r" % text_of(checksum))
 answered = time.monotonic() - started
 expect(answered < 1.0, "the window answers again (%.2f s)" % answered)
-# An owner that says nothing may be worth a box or not; any is closed before the window is.
+# Nothing was announced, so there is nothing to say, as for the other ways of pasting.
 text, button = wait_for_box(1)
+expect(button is None, "no error box: %r" % text)
 if button is not None:
-    print("        the box said: %r" % text)
     button.queryAction().doAction(0)
 owner.kill()
 owner.wait()
