@@ -14,6 +14,10 @@
 #include <QToolButton>
 #include <QValidator>
 
+#if QT_CONFIG(accessibility_atspi_bridge)
+#include "window/assistive_paste.hpp"
+#endif
+
 namespace accessible_controls {
 
 namespace {
@@ -161,9 +165,9 @@ class Field : public QAccessibleWidget,
         Edit(field()->text().replace(start, end - start, edition::CleanedForField(field(), text)));
     }
 
-  private:
     QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
 
+  private:
     // As from the keyboard: a read-only or disabled (greyed) field takes no edit.
     bool Editable() const { return !field()->isReadOnly() && field()->isEnabled(); }
 
@@ -295,11 +299,19 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 void Serve(QWidget* window) {
     static const bool installed = [] {
         QAccessible::installFactory(Factory);
+#if QT_CONFIG(accessibility_atspi_bridge)
+        assistive_paste::Install();
+#endif
         return true;
     }();
     (void)installed;
     ServedWindows().append(window);
     QObject::connect(window, &QObject::destroyed, [window] { ServedWindows().removeAll(window); });
+}
+
+QLineEdit* ServedField(QAccessibleInterface* control) {
+    auto* field = dynamic_cast<Field*>(control);
+    return field ? field->field() : nullptr;
 }
 
 } // namespace accessible_controls

@@ -1,5 +1,7 @@
 #pragma once
 
+class QAccessibleInterface;
+class QLineEdit;
 class QWidget;
 
 // What the accessibility interface (a screen reader, a testing tool) may do with a window's
@@ -10,5 +12,8 @@ namespace accessible_controls {
 
 // Serves the window's controls from now on; call it before they are created.
 void Serve(QWidget* window);
+
+// The line edit behind one of the served fields' interfaces; none for any other interface.
+QLineEdit* ServedField(QAccessibleInterface* control);
 
 } // namespace accessible_controls

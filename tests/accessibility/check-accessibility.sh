@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts empreinte on a virtual display with an accessibility bus and reads it as a screen
-# reader would (read_window.py). Usage: check-accessibility.sh PATH_TO_EMPREINTE
+# reader would (read_window.py), among other scripts.
+# Usage: check-accessibility.sh PATH_TO_EMPREINTE PATH_TO_SELECTION_OWNER
 set -euo pipefail
 program=$(realpath "$1")
+owner=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
@@ -30,7 +32,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display") XDG_RUNTIME_DIR=$work HOME=$work
 
 dbus-run-session -- bash -c '
-    program=$1 here=$2 work=$3 linked=$4
+    program=$1 here=$2 work=$3 linked=$4 owner=$5
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     # The program asks this bus for the accessibility bus once, at start: wait for it.
     for _ in $(seq 100); do
@@ -75,5 +77,7 @@ dbus-run-session -- bash -c '
     run -- -absent.iso :: read_started.py "$work/-absent.iso" "" no || status=1
     # The file the system opens for a name through a linked folder, with its own sidecar.
     run lien/../x.bin :: read_started.py "$work/lien/../x.bin" "$linked" yes x.bin || status=1
+    # A paste asked by a screen reader, with the clipboard owned by another program.
+    run :: paste_window.py "$owner" || status=1
     exit $status
-' _ "$program" "$here" "$work" "$linked"
+' _ "$program" "$here" "$work" "$linked" "$owner"

@@ -4,9 +4,14 @@
 #include "foreign_clipboard.hpp"
 #include "window_fixture.hpp"
 
-#include <QAccessible>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <utility>
+#include <vector>
+
+#if QT_CONFIG(accessibility_atspi_bridge)
+#include "window/assistive_paste.hpp"
+#endif
 
 namespace {
 
@@ -33,15 +38,26 @@ void Paste(const WindowFixture& f, QLineEdit* field, Path path) {
         menu->close();
         break;
     }
-    case Path::Reader: {
-        // What the desktop's accessibility bridge does for a reader's paste: it reads the
-        // clipboard itself, then inserts the text at the caret.
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
-        face->editableTextInterface()->insertText(field->cursorPosition(),
-                                                  QGuiApplication::clipboard()->text());
+    case Path::Reader:
+#if QT_CONFIG(accessibility_atspi_bridge)
+        // Where a screen reader's paste call arrives, taken before the bridge's own.
+        assistive_paste::PasteAt(field, field->cursorPosition());
+#endif
         break;
     }
-    }
+    // An error is shown once the paste call has its answer.
+    QCoreApplication::sendPostedEvents();
+}
+
+// The paths there are on this platform.
+std::vector<std::pair<const char*, Path>> Paths() {
+    std::vector<std::pair<const char*, Path>> paths{{"Ctrl+V", Path::CtrlV},
+                                                    {"Shift+Insert", Path::ShiftInsert},
+                                                    {"the menu's Coller", Path::Menu}};
+#if QT_CONFIG(accessibility_atspi_bridge)
+    paths.emplace_back("a screen reader's paste", Path::Reader);
+#endif
+    return paths;
 }
 
 } // namespace
@@ -54,10 +70,8 @@ class PastePathsTest : public QObject {
   private slots:
     void everyPathPastesTheCleanedText_data() {
         QTest::addColumn<Path>("path");
-        QTest::newRow("Ctrl+V") << Path::CtrlV;
-        QTest::newRow("Shift+Insert") << Path::ShiftInsert;
-        QTest::newRow("the menu's Coller") << Path::Menu;
-        QTest::newRow("a screen reader's paste") << Path::Reader;
+        for (const auto& [name, path] : Paths())
+            QTest::newRow(name) << path;
     }
     // A checksum copied with its line end, as a terminal or a web page gives it.
     void everyPathPastesTheCleanedText() {
@@ -77,9 +91,7 @@ class PastePathsTest : public QObject {
     void noPathWaitsMoreThanOneQuestion_data() {
         QTest::addColumn<Path>("path");
         QTest::addColumn<bool>("silent");
-        for (const auto& [name, path] :
-             {std::pair{"Ctrl+V", Path::CtrlV}, std::pair{"Shift+Insert", Path::ShiftInsert},
-              std::pair{"the menu's Coller", Path::Menu}}) {
+        for (const auto& [name, path] : Paths()) {
             QTest::addRow("%s, an owner that answers nothing", name) << path << true;
             QTest::addRow("%s, text announced and never delivered", name) << path << false;
         }

@@ -15,7 +15,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 depends=$(field Depends)
 grep -q 'qt6-qpa-plugins' <<<"$depends" && { echo "depends on qt6-qpa-plugins: $depends"; status=1; }
-for package in fonts-liberation2 qt6-translations-l10n libqt6widgets6; do
+for package in fonts-liberation2 qt6-translations-l10n libqt6widgets6 libqt6dbus6; do
     grep -q "$package" <<<"$depends" || { echo "does not depend on $package: $depends"; status=1; }
 done
 grep -qw 'qt6-wayland' <<<"$(field Recommends)" || { echo "does not recommend qt6-wayland"; status=1; }

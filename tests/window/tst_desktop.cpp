@@ -9,6 +9,10 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#if QT_CONFIG(accessibility_atspi_bridge)
+#include "window/assistive_paste.hpp"
+#endif
+
 namespace {
 
 // Sends a drag over the target and, when it was accepted, the drop; true when accepted.
@@ -91,6 +95,10 @@ class DesktopTest : public QObject {
         digest->editableTextInterface()->insertText(0, "x");
         digest->editableTextInterface()->replaceText(0, 32, "y");
         digest->setText(QAccessible::Value, "z");
+#if QT_CONFIG(accessibility_atspi_bridge)
+        QGuiApplication::clipboard()->setText("w");
+        QVERIFY(!assistive_paste::PasteAt(f.edit("E_FileHash"), 0));
+#endif
         QCOMPARE(f.edit("E_FileHash")->text(), QString(SampleFiles::kAbcMd5));
         QVERIFY(f.speedButton("B_Copy")->isEnabled());
 
@@ -117,6 +125,10 @@ class DesktopTest : public QObject {
         checksum->setText(QAccessible::Value, SampleFiles::kAbcMd5);
         checksum->editableTextInterface()->replaceText(0, 0, SampleFiles::kAbcMd5);
         checksum->editableTextInterface()->insertText(0, SampleFiles::kAbcMd5);
+#if QT_CONFIG(accessibility_atspi_bridge)
+        QGuiApplication::clipboard()->setText(SampleFiles::kAbcMd5);
+        QVERIFY(!assistive_paste::PasteAt(f.edit("E_Checksum"), 0));
+#endif
         QCOMPARE(f.edit("E_Checksum")->text(), QString());
 
         f.click(f.radio("RB_Check"));

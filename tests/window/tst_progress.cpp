@@ -20,6 +20,10 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <thread>
 
+#if QT_CONFIG(accessibility_atspi_bridge)
+#include "window/assistive_paste.hpp"
+#endif
+
 namespace {
 
 // A sparse file: large, yet quick to make and to read.
@@ -217,6 +221,10 @@ class ProgressTest : public QObject {
             };
             face("E_FileName")->setText(QAccessible::Value, files.abc);
             face("E_Checksum")->editableTextInterface()->replaceText(0, 32, "abc");
+#if QT_CONFIG(accessibility_atspi_bridge)
+            QGuiApplication::clipboard()->setText("abc");
+            QVERIFY(!assistive_paste::PasteAt(f.edit("E_Checksum"), 0));
+#endif
             face("RB_Calc")->actionInterface()->doAction(
                 QAccessibleActionInterface::toggleAction());
             face("CB_Upcase")
