@@ -11,6 +11,7 @@
 #include "window/accessible_roles.hpp"
 #include "window/announcer.hpp"
 #include "window/desktop_settings.hpp"
+#include "window/enter_presses.hpp"
 #include "window/error_reporter.hpp"
 #include "window/fixed_size.hpp"
 #include "window/list_check_window.hpp"
@@ -79,8 +80,10 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
     for (QLabel* label : {L_Title, L_FileName, Label3, L_copy})
         SetCaption(label, label->text());
     SetTextColours();
-    for (QPushButton* button : {B_Check, B_Close})
+    for (QPushButton* button : {B_Check, B_Close}) {
         button->setCursor(Qt::PointingHandCursor);
+        PressOnEnter(button);
+    }
     SetAccessibleNames();
 
     BuildEditMenu();
