@@ -13,7 +13,7 @@ packages=(
   coreutils openssl bc time
   desktop-file-utils appstream shared-mime-info
   xvfb xauth dbus at-spi2-core python3-pyatspi
-  weston qt6-wayland lintian man-db
+  weston qt6-wayland xdotool lintian man-db
   locales libc-l10n
 )
 
