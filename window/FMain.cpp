@@ -17,6 +17,7 @@
 #include "window/list_check_window.hpp"
 #include "window/local_file_url.hpp"
 #include "window/readable_colour.hpp"
+#include "window/readable_controls.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -130,6 +131,7 @@ void TF_Main::SetTextColours() {
         notice.setColor(group, QPalette::WindowText, dark ? ReadableOn(shadow, ground) : shadow);
     }
     L_copy->setPalette(notice);
+    KeepControlsReadable(this);
 }
 
 void TF_Main::changeEvent(QEvent* event) {
