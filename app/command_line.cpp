@@ -32,7 +32,7 @@ CommandLine ReadCommandLine(const std::vector<std::u16string>& arguments) {
 }
 
 const char* UsageLine() {
-    return "Usage : empreinte [--help] [--version] [FICHIER]\n";
+    return "Usage : empreinte [-h | --help] [--version] [--] [FICHIER]\n";
 }
 
 const char* HelpText() {
@@ -40,8 +40,12 @@ const char* HelpText() {
            "\n"
            "  FICHIER      le fichier à choisir au démarrage. Quand c'est une liste de\n"
            "               checksums (md5sum, MD5SUMS) qui désigne un seul fichier présent,\n"
-           "               c'est ce fichier qui est choisi, avec son checksum ; un fichier\n"
-           "               NOM accompagné de NOM.md5 reçoit le checksum qu'il contient.\n"
+           "               c'est ce fichier qui est choisi, avec son checksum ; quand elle\n"
+           "               en désigne plusieurs, elle est vérifiée en entier dans une\n"
+           "               fenêtre à part. Un fichier NOM accompagné de NOM.md5 reçoit le\n"
+           "               checksum qu'il contient.\n"
            "  -h, --help   affiche cette aide\n"
-           "  --version    affiche la version\n";
+           "  --version    affiche la version\n"
+           "  --           termine les options : ce qui suit est un FICHIER, même s'il\n"
+           "               commence par un tiret\n";
 }

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// What the program was asked for on its command line: empreinte [--help] [--version] [FILE].
+// What the program was asked for on its command line: empreinte [-h | --help] [--version] [--]
+// [FILE].
 struct CommandLine {
     enum class Request { Window, Help, Version, UnknownOption };
     Request request = Request::Window;

@@ -10,10 +10,11 @@ packages=(
   libxcb1-dev libx11-dev
   libssl-dev libgtest-dev
   fonts-liberation2 qt6-translations-l10n
+  qt6-gtk-platformtheme gnome-themes-extra
   coreutils openssl bc time
   desktop-file-utils appstream shared-mime-info
   xvfb xauth dbus at-spi2-core python3-pyatspi
-  weston qt6-wayland lintian man-db
+  weston qt6-wayland xdotool lintian man-db
   locales libc-l10n
 )
 

@@ -11,11 +11,13 @@
 #include "window/accessible_roles.hpp"
 #include "window/announcer.hpp"
 #include "window/desktop_settings.hpp"
+#include "window/enter_presses.hpp"
 #include "window/error_reporter.hpp"
 #include "window/fixed_size.hpp"
 #include "window/list_check_window.hpp"
 #include "window/local_file_url.hpp"
 #include "window/readable_colour.hpp"
+#include "window/readable_controls.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -79,8 +81,10 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
     for (QLabel* label : {L_Title, L_FileName, Label3, L_copy})
         SetCaption(label, label->text());
     SetTextColours();
-    for (QPushButton* button : {B_Check, B_Close})
+    for (QPushButton* button : {B_Check, B_Close}) {
         button->setCursor(Qt::PointingHandCursor);
+        PressOnEnter(button);
+    }
     SetAccessibleNames();
 
     BuildEditMenu();
@@ -127,6 +131,7 @@ void TF_Main::SetTextColours() {
         notice.setColor(group, QPalette::WindowText, dark ? ReadableOn(shadow, ground) : shadow);
     }
     L_copy->setPalette(notice);
+    KeepControlsReadable(this);
 }
 
 void TF_Main::changeEvent(QEvent* event) {

@@ -1,6 +1,7 @@
 #include "window/fixed_size.hpp"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -12,11 +13,20 @@ constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
 // platform never gave the window that state (it refused it) or never gave the size back.
 constexpr int kFallbackMs = 2000;
 
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 class FixedSizeKeeper : public QObject {
   public:
     FixedSizeKeeper(QWidget* window, const QSize& size)
-        : QObject(window), window_(window), size_(size) {
-        window->setFixedSize(size);
+        : QObject(window), window_(window), size_(size), wayland_(OnWayland()) {
+        if (wayland_) {
+            window->setMinimumSize(size);
+            window->resize(size);
+        } else {
+            window->setFixedSize(size);
+        }
         window->installEventFilter(this);
         fallback_.setSingleShot(true);
         fallback_.setInterval(kFallbackMs);
@@ -49,7 +59,13 @@ class FixedSizeKeeper : public QObject {
         case QEvent::Resize:
             if (loose_ && window_->width() > size_.width())
                 grown_ = true;
-            QMetaObject::invokeMethod(this, [this] { Refix(false); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    Refix(false);
+                    UndoDraggedSize();
+                },
+                Qt::QueuedConnection);
             break;
         default:
             break;
@@ -75,12 +91,15 @@ class FixedSizeKeeper : public QObject {
         if (!loose_) {
             loose_ = true;
             grown_ = false;
-            window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            if (!wayland_)
+                window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
         fallback_.start();
     }
 
-    // Once the window is normal again and has its size back (or the wait is over).
+    // Once the window is normal again and has its size back (or the wait is over). On Wayland
+    // the platform gives the normal size back by itself when the compositor ends the state;
+    // a size set before would be committed while the surface is still large.
     void Refix(bool evenIfNotBack) {
         if (!loose_ || (window_->windowState() & kLarge)) {
             if (loose_)
@@ -91,11 +110,22 @@ class FixedSizeKeeper : public QObject {
             return;
         loose_ = false;
         fallback_.stop();
-        window_->setFixedSize(size_);
+        if (wayland_)
+            window_->resize(size_);
+        else
+            window_->setFixedSize(size_);
+    }
+
+    // The window's edges dragged on Wayland, where nothing forbids it: the compositor lets the
+    // window answer with a smaller size than the one it offers while it is being resized.
+    void UndoDraggedSize() {
+        if (wayland_ && !loose_ && !(window_->windowState() & kLarge) && window_->size() != size_)
+            window_->resize(size_);
     }
 
     QWidget* window_;
     QSize size_;
+    bool wayland_;
     QWindow* watchedHandle_ = nullptr;
     QTimer fallback_;
     bool loose_ = false;

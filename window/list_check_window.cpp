@@ -1,6 +1,7 @@
 #include "window/list_check_window.hpp"
 
 #include "window/announcer.hpp"
+#include "window/enter_presses.hpp"
 #include "window/middle_elided_label.hpp"
 
 #include <QAccessible>
@@ -109,6 +110,7 @@ ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries, unsigne
     close_->hide();
     for (QPushButton* button : {cancel_, copyReport_, close_}) {
         button->setAutoDefault(false);
+        PressOnEnter(button);
         // At the right, as wide as their text, whichever of them shows.
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }

@@ -1,6 +1,10 @@
 #include "window/speed_button.hpp"
 
+#include "window/readable_colour.hpp"
+#include "window/readable_controls.hpp"
+
 #include <QBitmap>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -11,6 +15,20 @@ QPixmap WithTransparentGround(const QImage& glyph, QRgb ground) {
     QPixmap pixmap = QPixmap::fromImage(glyph);
     pixmap.setMask(QBitmap::fromImage(glyph.createMaskFromColor(ground, Qt::MaskInColor)));
     return pixmap;
+}
+
+// Under a dark palette, each pixel of the glyph moved just enough to stand out from the button's
+// face (which the style draws somewhat lighter than the button colour): a dark glyph drawn for a
+// light button would be lost on it.
+QImage ReadableOnFace(QImage glyph, QRgb ground, const QColor& button) {
+    const QColor lighterFace = button.lighter(135);
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            if (const QRgb pixel = glyph.pixel(x, y); pixel != ground)
+                glyph.setPixel(
+                    x, y,
+                    ReadableOn(ReadableOn(QColor(pixel), button, 3.3), lighterFace, 3.3).rgb());
+    return glyph;
 }
 
 } // namespace
@@ -25,10 +43,12 @@ SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) {
 
 void SpeedButton::setGlyph(const QString& source) {
     glyph_ = source;
-    const QImage bitmap = QImage(source).convertToFormat(QImage::Format_RGB32);
+    QImage bitmap = QImage(source).convertToFormat(QImage::Format_RGB32);
     if (bitmap.isNull())
         return;
     const QRgb ground = bitmap.pixel(0, bitmap.height() - 1);
+    if (IsDarkPalette(palette()))
+        bitmap = ReadableOnFace(bitmap, ground, palette().color(QPalette::Button));
     const bool pair = bitmap.width() == 2 * bitmap.height();
     const int side = pair ? bitmap.height() : bitmap.width();
     QIcon icon;
@@ -39,4 +59,12 @@ void SpeedButton::setGlyph(const QString& source) {
                        QIcon::Disabled);
     setIcon(icon);
     setIconSize(QSize(side, bitmap.height()));
+}
+
+void SpeedButton::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange ||
+         event->type() == QEvent::ApplicationPaletteChange) &&
+        !glyph_.isEmpty())
+        setGlyph(glyph_);
 }

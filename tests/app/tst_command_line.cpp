@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 
 class CommandLineTest : public QObject {
     Q_OBJECT
@@ -14,7 +15,8 @@ class CommandLineTest : public QObject {
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        const QString usage = QStringLiteral("Usage : empreinte [--help] [--version] [FICHIER]\n");
+        const QString usage =
+            QStringLiteral("Usage : empreinte [-h | --help] [--version] [--] [FICHIER]\n");
         const QString version = QStringLiteral("empreinte " EMPREINTE_VERSION "\n");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
         QTest::newRow("-h after a file")
@@ -49,6 +51,18 @@ class CommandLineTest : public QObject {
         const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
         QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), qPrintable(stdOut));
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
+    }
+
+    // The help names each option the program takes, the short one and the end of options too.
+    void theHelpNamesEveryOption() {
+        QProcess program;
+        program.start(QStringLiteral(EMPREINTE_PROGRAM), {QStringLiteral("-h")});
+        QVERIFY(program.waitForFinished(20000));
+        const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
+        for (const QString option : {"-h, --help ", "--version ", "-- "}) {
+            const auto named = [&](const QString& line) { return line.startsWith("  " + option); };
+            QVERIFY2(std::any_of(lines.begin(), lines.end(), named), qPrintable(option));
+        }
     }
 };
 

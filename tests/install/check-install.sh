@@ -70,6 +70,28 @@ if [ -f "$page" ]; then
 else
     echo "missing: share/man/man1/empreinte.1.gz"; status=1
 fi
+# As man shows it: the French page for a French locale, the same page for any other; no
+# accent becomes a question mark, a C locale shows the bare letters.
+# MANPATH, not -M: man looks into its folders' language subfolders.
+man_in() { # LANG [OPTION]: the page as man renders it for that locale, on one line
+    env -i PATH="$PATH" LANG="$1" MANPATH="$prefix/share/man" MANWIDTH=80 man ${2:-} empreinte 2>&1 |
+        tr '\n' ' ' | tr -s ' '
+}
+[ "$(man_in fr_FR.UTF-8 -w)" = \
+    "$prefix/share/man/fr/man1/empreinte.1.gz " ] || { echo "no French page for man"; status=1; }
+for locale in C fr_FR.UTF-8; do
+    shown=$(man_in $locale)
+    grep -q '?' <<<"$shown" && { echo "man in $locale shows a question mark: $shown"; status=1; }
+done
+grep -q 'verifier un fichier avec son checksum MD5' <<<"$(man_in C)" ||
+    { echo "man in C does not show the bare letters"; status=1; }
+french=$(man_in fr_FR.UTF-8)
+for text in 'vérifier un fichier avec son checksum MD5' 'fenêtre à part' 'MD5(nom)= HASH'; do
+    grep -q "$text" <<<"$french" || { echo "man in French lacks: $text"; status=1; }
+done
+# The program finds its libraries where the system keeps them: no search path of its own.
+runpath=$(readelf -d "$prefix/bin/empreinte" | grep -E 'R(UN)?PATH' || true)
+[ -z "$runpath" ] || { echo "the program carries a search path: $runpath"; status=1; }
 grep -q '^MIT License' "$prefix/share/doc/empreinte/copyright" || { echo "no licence"; status=1; }
 
 # The checksum-list type: a MIME database built from our package alone must know its names.

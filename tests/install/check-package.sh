@@ -20,7 +20,8 @@ for package in fonts-liberation2 qt6-translations-l10n libqt6widgets6 libqt6dbus
 done
 grep -qw 'qt6-wayland' <<<"$(field Recommends)" || { echo "does not recommend qt6-wayland"; status=1; }
 contents=$(dpkg-deb -c "$deb")
-for file in ./usr/share/man/man1/empreinte.1.gz ./usr/share/doc/empreinte/changelog.gz \
+for file in ./usr/share/man/man1/empreinte.1.gz ./usr/share/man/fr/man1/empreinte.1.gz \
+    ./usr/share/doc/empreinte/changelog.gz \
     ./usr/lib/mime/packages/empreinte ./usr/share/kio/servicemenus/empreinte-verifier.desktop \
     ./usr/share/nemo/actions/empreinte.nemo_action; do
     grep -q " $file\$" <<<"$contents" || { echo "not in the package: $file"; status=1; }
@@ -34,7 +35,7 @@ if grep -q '^E: ' "$work/lintian.txt"; then
 fi
 for tag in hardening-no-relro hardening-no-bindnow hardening-no-fortify-functions \
     no-manual-page binary-without-manpage extended-description-is-empty no-changelog \
-    unstripped-binary-or-object bogus-mail-host; do
+    unstripped-binary-or-object bogus-mail-host custom-library-search-path; do
     grep -q ": $tag\\b" "$work/lintian.txt" && { echo "lintian: $tag"; status=1; }
 done
 [ $status -eq 0 ] && echo "package: $(basename "$deb") clean, $(grep -c '^W: ' "$work/lintian.txt") warnings"

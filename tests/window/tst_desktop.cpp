@@ -197,6 +197,43 @@ class DesktopTest : public QObject {
         QVERIFY(f.errorTexts.isEmpty());
     }
 
+    // Return, or Enter on the keypad, presses the focused button as Space does; in a text field
+    // they press nothing: the window has no default button.
+    void enterPressesOnlyTheFocusedButton_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return on Vérifier") << "B_Check" << int(Qt::Key_Return);
+        QTest::newRow("Enter on Vérifier") << "B_Check" << int(Qt::Key_Enter);
+        QTest::newRow("Return on Fermer") << "B_Close" << int(Qt::Key_Return);
+        QTest::newRow("Enter on Fermer") << "B_Close" << int(Qt::Key_Enter);
+        QTest::newRow("Return in the checksum") << "E_Checksum" << int(Qt::Key_Return);
+        QTest::newRow("Enter in the file name") << "E_FileName" << int(Qt::Key_Enter);
+    }
+    void enterPressesOnlyTheFocusedButton() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        SampleFiles files;
+        WindowFixture f;
+        f.type("E_Checksum", SampleFiles::kAbcMd5);
+        f.type("E_FileName", files.abc);
+        QWidget* focused = f.widget(focus.toLatin1().constData());
+        focused->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        press(f.window.get(), Qt::Key(key),
+              key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (focus == "B_Close") {
+            QTRY_VERIFY(!f.window->isVisible());
+            return;
+        }
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.label("L_Result")->text(),
+                 focus == "B_Check"
+                     ? QString("L'empreinte du fichier abc.txt, correspond bien au CheckSum entré.")
+                     : QString());
+        QCOMPARE(f.edit("E_FileHash")->text().isEmpty(), focus != "B_Check");
+        QVERIFY(f.errorTexts.isEmpty());
+    }
+
     // What assistive tools are told the window and its pictures are.
     void theWindowIsAFrameAndThePicturesImages() {
         WindowFixture f;

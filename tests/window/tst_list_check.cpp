@@ -229,6 +229,13 @@ QList<QAccessibleInterface*> Notices(QWidget* window) {
     return notices;
 }
 
+// Return on the focused button, as the platform delivers it: Qt's routing finds the button.
+void PressEnterOn(QWidget* window, QPushButton* button) {
+    button->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+}
+
 bool DropFile(QWidget* control, const QString& file) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
@@ -348,6 +355,26 @@ class ListCheckTest : public QObject {
         QVERIFY(f.window->isVisible());
     }
 
+    // Once the check has ended, Enter on the focused button copies the report, then closes.
+    void enterPressesTheFocusedButton() {
+        WindowFixture f;
+        MatchingList files(2);
+        f.window->TakeOutsideFile(files.path);
+        QPointer<ListCheckWindow> window = ListWindow(f);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
+        QGuiApplication::clipboard()->clear();
+        PressEnterOn(window, Control<QPushButton>(window, "B_CopyReport"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("p1.bin : correspond\np2.bin : correspond\n"));
+        QVERIFY(window->isVisible());
+        PressEnterOn(window, Control<QPushButton>(window, "B_Close"));
+        QTRY_VERIFY(!window);
+        QVERIFY(f.window->isVisible());
+    }
+
     // A list with one existing file fills the main window (as before); in compute mode a list
     // is an ordinary file: no list window either way.
     void noListWindow_data() {
@@ -409,6 +436,8 @@ class ListCheckTest : public QObject {
         QTest::addColumn<QString>("how");
         QTest::newRow("Escape at the first read") << "p1.bin" << qint64(0) << "escape";
         QTest::newRow("Annuler in the third file") << "p3.bin" << qint64(512 * 1024) << "annuler";
+        QTest::newRow("Enter on Annuler in the first file")
+            << "p1.bin" << qint64(512 * 1024) << "annuler by Enter";
         QTest::newRow("closing the window in the last file")
             << "p4.bin" << qint64(512 * 1024) << "close window";
         QTest::newRow("closing the program in the second file")
@@ -446,6 +475,8 @@ class ListCheckTest : public QObject {
             QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
         else if (how == "annuler")
             f.click(Control<QPushButton>(window, "B_Cancel"));
+        else if (how == "annuler by Enter")
+            PressEnterOn(window, Control<QPushButton>(window, "B_Cancel"));
         else if (how == "close window")
             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
                 window->windowHandle());
@@ -460,12 +491,12 @@ class ListCheckTest : public QObject {
         }
         WatchedReads::OpenGate();
 
-        if (how == "escape" || how == "annuler") {
+        const bool annuler = how.startsWith("annuler");
+        if (how == "escape" || annuler) {
             QTRY_VERIFY(!window->checking());
             // "Annuler" is gone: the report's button takes its focus; otherwise it stays.
-            QCOMPARE(window->focusWidget(), how == "annuler"
-                                                ? Control<QWidget>(window, "B_CopyReport")
-                                                : Control<QWidget>(window, "LV_Entries"));
+            QCOMPARE(window->focusWidget(), annuler ? Control<QWidget>(window, "B_CopyReport")
+                                                    : Control<QWidget>(window, "LV_Entries"));
             const QStringList results = Column(window, 1);
             QCOMPARE(results[gated], QStringLiteral("Annulé"));
             for (const QString& result : results)
