@@ -6,6 +6,7 @@
 #include "digest/text_rules.hpp"
 #include "digest/utf.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace digest {
@@ -37,7 +38,8 @@ std::u16string WrittenName(const std::string& name) {
 
 } // namespace
 
-std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path) {
+std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path,
+                                                           bool* clearSigned) {
     // The digest's own open, which never waits: a FIFO put in the file's place must not hold
     // the caller.
     const NativeFile file = NativeFile::Open(path);
@@ -51,8 +53,11 @@ std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string&
         const auto n = file.Read(buffer.data(), buffer.size());
         if (!n)
             return std::nullopt;
-        if (*n == 0)
+        if (*n == 0) {
+            if (clearSigned)
+                *clearSigned = parser.clearSigned();
             return parser.Finish();
+        }
         // A file that grows while it is read is still held to the bound.
         total += *n;
         if (total > kMaxListBytes ||
@@ -63,7 +68,9 @@ std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string&
 
 std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
     const auto entries = ReadChecksumList(listPath);
-    if (!entries || entries->size() > kMaxLookedUpEntries)
+    if (!entries || entries->size() > kMaxLookedUpEntries ||
+        std::any_of(entries->begin(), entries->end(),
+                    [](const ChecksumEntry& entry) { return entry.algorithm != Algorithm::Md5; }))
         return std::nullopt;
     std::optional<ListedFile> found;
     for (const ChecksumEntry& entry : *entries) {
@@ -79,8 +86,9 @@ std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
     return found;
 }
 
-std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath) {
-    const auto entries = ReadChecksumList(listPath);
+std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath,
+                                                  bool* clearSigned) {
+    const auto entries = ReadChecksumList(listPath, clearSigned);
     if (!entries)
         return std::nullopt;
     std::vector<ListEntry> named;
@@ -88,7 +96,7 @@ std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath
         if (entry.name.empty())
             continue; // a checksum alone names no file
         named.push_back(ListEntry{WrittenName(entry.name), EntryPath(listPath, entry.name),
-                                  Utf8ToUtf16(entry.checksum)});
+                                  Utf8ToUtf16(entry.checksum), entry.algorithm});
     }
     return named;
 }
@@ -104,19 +112,36 @@ std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_
     return count;
 }
 
-std::optional<std::u16string> SidecarChecksum(const std::u16string& path) {
-    const auto entries = ReadChecksumList(path + u".md5");
-    if (!entries)
-        return std::nullopt;
+std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSigned) {
+    static constexpr const char16_t* kSuffixes[] = {
+        u".md5", u".sha512", u".sha512sum", u".sha256", u".sha256sum", u".sha1", u".sha1sum"};
     const std::u16string file = AbsolutePathText(path);
-    std::optional<std::u16string> found;
-    for (const ChecksumEntry& entry : *entries) {
-        if (!entry.name.empty() && !SamePathText(EntryPath(path, entry.name), file))
+    for (const char16_t* suffix : kSuffixes) {
+        const auto entries = ReadChecksumList(path + suffix, clearSigned);
+        if (!entries)
             continue;
-        const std::u16string checksum = Utf8ToUtf16(entry.checksum);
+        std::vector<ListEntry> found;
+        for (const ChecksumEntry& entry : *entries) {
+            if (!entry.name.empty() && !SamePathText(EntryPath(path, entry.name), file))
+                continue;
+            found.push_back(
+                ListEntry{entry.name.empty() ? FileNamePart(path) : WrittenName(entry.name), path,
+                          Utf8ToUtf16(entry.checksum), entry.algorithm});
+        }
+        if (!found.empty())
+            return found;
+    }
+    return {};
+}
+
+std::optional<std::u16string> SidecarChecksum(const std::u16string& path) {
+    std::optional<std::u16string> found;
+    for (const ListEntry& entry : SidecarEntries(path)) {
+        if (entry.algorithm != Algorithm::Md5)
+            return std::nullopt;
         if (!found)
-            found = checksum;
-        else if (!SameTextNoCase(*found, checksum))
+            found = entry.checksum;
+        else if (!SameTextNoCase(*found, entry.checksum))
             return std::nullopt;
     }
     return found;
