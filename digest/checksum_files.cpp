@@ -17,6 +17,20 @@ std::u16string EntryPath(const std::u16string& listPath, const std::string& name
 
 namespace {
 
+// A file's sidecars, its own name followed by one of these, in the order they are looked for.
+constexpr std::u16string_view kMd5Sidecar = u".md5";
+constexpr std::u16string_view kShaSidecars[] = {u".sha512",    u".sha512sum", u".sha256",
+                                                u".sha256sum", u".sha1",      u".sha1sum"};
+
+// The file that a SHA sidecar is named after: its own name without the suffix.
+std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar) {
+    for (const std::u16string_view suffix : kShaSidecars)
+        if (sidecar.size() > suffix.size() && sidecar.ends_with(suffix) &&
+            !FileNamePart(sidecar.substr(0, sidecar.size() - suffix.size())).empty())
+            return sidecar.substr(0, sidecar.size() - suffix.size());
+    return std::nullopt;
+}
+
 // The name as a list line writes it: a name that holds a line break can only be written
 // escaped, so it is shown so, and stays on one line.
 std::u16string WrittenName(const std::string& name) {
@@ -91,10 +105,16 @@ std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath
     const auto entries = ReadChecksumList(listPath, clearSigned);
     if (!entries)
         return std::nullopt;
+    const std::optional<std::u16string> ownFile = ShaSidecarsFile(listPath);
     std::vector<ListEntry> named;
     for (const ChecksumEntry& entry : *entries) {
-        if (entry.name.empty())
-            continue; // a checksum alone names no file
+        if (entry.name.empty()) {
+            // A checksum alone names no file, but in NAME.sha256 and the like it is NAME's.
+            if (ownFile && entry.algorithm != Algorithm::Md5)
+                named.push_back(ListEntry{FileNamePart(*ownFile), *ownFile,
+                                          Utf8ToUtf16(entry.checksum), entry.algorithm});
+            continue;
+        }
         named.push_back(ListEntry{WrittenName(entry.name), EntryPath(listPath, entry.name),
                                   Utf8ToUtf16(entry.checksum), entry.algorithm});
     }
@@ -113,11 +133,11 @@ std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_
 }
 
 std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSigned) {
-    static constexpr const char16_t* kSuffixes[] = {
-        u".md5", u".sha512", u".sha512sum", u".sha256", u".sha256sum", u".sha1", u".sha1sum"};
+    std::vector<std::u16string_view> suffixes = {kMd5Sidecar};
+    suffixes.insert(suffixes.end(), std::begin(kShaSidecars), std::end(kShaSidecars));
     const std::u16string file = AbsolutePathText(path);
-    for (const char16_t* suffix : kSuffixes) {
-        const auto entries = ReadChecksumList(path + suffix, clearSigned);
+    for (const std::u16string_view suffix : suffixes) {
+        const auto entries = ReadChecksumList(path + std::u16string(suffix), clearSigned);
         if (!entries)
             continue;
         std::vector<ListEntry> found;

@@ -48,7 +48,9 @@ struct ListEntry {
     Algorithm algorithm = Algorithm::Md5;
 };
 
-// When the file is a checksum list, its entries that name a file, in the list's order.
+// When the file is a checksum list, its entries that name a file, in the list's order. A
+// checksum alone names none, except in a SHA sidecar (NAME.sha256 and the like, see
+// SidecarEntries): there it is NAME's.
 std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath,
                                                   bool* clearSigned = nullptr);
 

@@ -27,8 +27,7 @@ const std::string kSha384 = "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8
 const std::string kSha512 = "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192"
                             "992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f";
 constexpr Algorithm kMd5 = Algorithm::Md5, kS1 = Algorithm::Sha1, kS224 = Algorithm::Sha224,
-                    kS256 = Algorithm::Sha256, kS384 = Algorithm::Sha384,
-                    kS512 = Algorithm::Sha512;
+                    kS256 = Algorithm::Sha256, kS384 = Algorithm::Sha384, kS512 = Algorithm::Sha512;
 
 // A Fedora-style CHECKSUM file: BSD lines and size comments inside a PGP clear signature.
 const std::string kFedoraChecksum =
@@ -151,9 +150,9 @@ TEST(ChecksumList, ParsesEveryFormAndRefusesAnythingElse) {
 
 // Only a clear-signed text says so; its signature is not verified.
 TEST(ChecksumList, TellsAClearSignedText) {
-    for (const auto& [text, signedText] : {std::pair{kFedoraChecksum, true},
-                                           std::pair{kSignedWithEscapes, true},
-                                           std::pair{kSha256 + "  abc\n", false}}) {
+    for (const auto& [text, signedText] :
+         {std::pair{kFedoraChecksum, true}, std::pair{kSignedWithEscapes, true},
+          std::pair{kSha256 + "  abc\n", false}}) {
         ChecksumListParser parser;
         parser.Feed(text);
         EXPECT_TRUE(parser.Finish()) << text;
