@@ -1,8 +1,10 @@
 #include "digest/digest_error.hpp"
 #include "digest/system_hash.hpp"
 
-#include <bcrypt.h>
+// clang-format off
 #include <windows.h>
+#include <bcrypt.h> // after windows.h, whose types it takes
+// clang-format on
 
 namespace digest {
 
