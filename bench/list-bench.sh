@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole checksum list: list-check (the list window offscreen, two files at once) against
-# md5sum -c, in alternating rounds, on 4 cached files of random bytes; then the peak memory of
-# list-check as the files grow in number and in size (sparse files, read as zeros).
+# md5sum -c, sha256sum -c and sha512sum -c, in alternating rounds, on 4 cached files of random
+# bytes; then the peak memory of list-check as the files grow in number and in size (sparse
+# files, read as zeros). BUSY=1 keeps the other core busy meanwhile (a spinning process).
 # Usage: bench/list-bench.sh [BUILD_DIR] [ROUNDS] [MIB_A_FILE]
 set -euo pipefail
 build=${1:-build}
@@ -15,28 +16,44 @@ trap 'rm -rf "$work"' EXIT
 for i in 1 2 3 4; do
     head -c $((mib << 20)) /dev/urandom >"$work/part-$i.bin"
 done
-(cd "$work" && md5sum part-*.bin >MD5SUMS)
+(cd "$work" && md5sum part-*.bin >MD5SUMS && sha256sum part-*.bin >SHA256SUMS &&
+    sha512sum part-*.bin >SHA512SUMS)
 cat "$work"/part-*.bin >/dev/null # warm the page cache
-
-"$check" "$work/MD5SUMS" | grep -qx 'Correspondent : 4 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0' ||
-    { echo "list-check disagrees with md5sum" >&2; exit 1; }
 
 # shellcheck source=bench/measures.sh
 source "$(dirname "$0")/measures.sh"
 
-md5sum_c() { (cd "$work" && md5sum -c --quiet MD5SUMS); }
-for _ in $(seq "$rounds"); do
-    wall "$check" "$work/MD5SUMS" >>"$work/ours"
-    wall md5sum_c >>"$work/md5sum"
-done
-t_ours=$(median "$work/ours")
-t_md5sum=$(median "$work/md5sum")
-total=$((4 * mib))
-r=$(ratio "$t_md5sum" "$t_ours")
-printf 'list-check           %7.0f MiB/s (4 files of %d MiB, medians of %d rounds)\n' \
-    "$(ratio $total "$t_ours")" "$mib" "$rounds"
-printf 'md5sum -c            %7.0f MiB/s\n' "$(ratio $total "$t_md5sum")"
-printf 'list-check / md5sum -c %5.3f (target >= 1.5: %s)\n' "$r" "$(verdict "$r" '>=' 1.5)"
+if [ "${BUSY:-0}" = 1 ]; then
+    nice -n 0 bash -c 'while :; do :; done' &
+    spinner=$!
+    trap 'kill $spinner; rm -rf "$work"' EXIT
+fi
+
+# compare LIST TOOL TARGET: list-check against "TOOL -c LIST", alternating.
+compare() {
+    local list=$1 tool=$2 target=$3
+    "$check" "$work/$list" | grep -qx 'Correspondent : 4 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0' ||
+        { echo "list-check disagrees with $tool on $list" >&2; exit 1; }
+    tool_c() { (cd "$work" && "$tool" -c --quiet "$list"); }
+    rm -f "$work/ours" "$work/theirs"
+    for _ in $(seq "$rounds"); do
+        wall "$check" "$work/$list" >>"$work/ours"
+        wall tool_c >>"$work/theirs"
+    done
+    local t_ours t_theirs total r
+    t_ours=$(median "$work/ours")
+    t_theirs=$(median "$work/theirs")
+    total=$((4 * mib))
+    r=$(ratio "$t_theirs" "$t_ours")
+    printf 'list-check, %-10s %7.0f MiB/s (4 files of %d MiB, medians of %d rounds)\n' \
+        "$list" "$(ratio $total "$t_ours")" "$mib" "$rounds"
+    printf '%-22s %7.0f MiB/s\n' "$tool -c" "$(ratio $total "$t_theirs")"
+    printf 'list-check / %-9s %5.3f (target >= %s: %s)\n' "$tool -c" "$r" "$target" \
+        "$(verdict "$r" '>=' "$target")"
+}
+compare MD5SUMS md5sum 1.5
+compare SHA256SUMS sha256sum 3
+compare SHA512SUMS sha512sum 3
 
 # Memory: 4 files of MIB, 16 files of MIB, 4 files of 4 x MIB.
 sparse_list() { # folder, count, MiB a file

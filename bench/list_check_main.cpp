@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         QString::fromStdU16String(digest::AbsolutePathText(digest::PathText(argv[1]))));
     QPointer<ListCheckWindow> check = window.findChild<ListCheckWindow*>();
     if (!check) {
-        std::fprintf(stderr, "list-check: %s names fewer than two existing files\n", argv[1]);
+        std::fprintf(stderr, "list-check: %s is no list that the list window checks\n", argv[1]);
         return 1;
     }
     auto* summary = check->findChild<QLabel*>(QStringLiteral("L_Summary"));

@@ -14,8 +14,10 @@ constexpr std::size_t kMaxListBytes = 1024 * 1024;
 
 // The entries of the file when it is a checksum list, judged by its content alone. Only a
 // regular file of at most kMaxListBytes is read, and the reading stops at the first line that
-// is no list line, so an ordinary file costs a read of its first bytes.
-std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path);
+// is no list line, so an ordinary file costs a read of its first bytes. clearSigned, when given,
+// tells whether the list came inside a PGP clear signature.
+std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path,
+                                                           bool* clearSigned = nullptr);
 
 // Where an entry's name leads, the path to open: a relative name counts from the list's
 // folder, as md5sum -c run there reads it. Nothing is folded: "link/.." is what the system
@@ -33,9 +35,9 @@ struct ListedFile {
 // (such a list is for a check of the whole list, on threads of its own).
 constexpr std::size_t kMaxLookedUpEntries = 1024;
 
-// When the file is a checksum list of at most kMaxLookedUpEntries entries and exactly one of
-// them names a file that exists, that file and its checksum. Relative names count from the
-// list's folder.
+// When the file is a checksum list of MD5 entries alone, at most kMaxLookedUpEntries of them, and
+// exactly one of them names a file that exists, that file and its checksum. Relative names count
+// from the list's folder.
 std::optional<ListedFile> SoleListedFile(const std::u16string& listPath);
 
 // One entry of a checksum list that names a file.
@@ -43,16 +45,26 @@ struct ListEntry {
     std::u16string name;     // as the list writes it: escaped when it holds a line break
     std::u16string path;     // where it leads, a relative name counting from the list's folder
     std::u16string checksum; // as the list gives it
+    Algorithm algorithm = Algorithm::Md5;
 };
 
-// When the file is a checksum list, its entries that name a file, in the list's order.
-std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath);
+// When the file is a checksum list, its entries that name a file, in the list's order. A
+// checksum alone names none, except in a SHA sidecar (NAME.sha256 and the like, see
+// SidecarEntries): there it is NAME's.
+std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath,
+                                                  bool* clearSigned = nullptr);
 
 // How many of the entries name a file that exists, counting no further than `enough`.
 std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough);
 
-// The checksum that the file's sidecar, its own name followed by ".md5", holds for it: a
-// checksum alone, or the entries that name the file, when they all give one checksum.
+// The checksums that the file's sidecar holds for it: a checksum alone, or the entries that name
+// the file. The sidecar is the first of NAME.md5, NAME.sha512, NAME.sha512sum, NAME.sha256,
+// NAME.sha256sum, NAME.sha1 and NAME.sha1sum that holds any; each entry's name is the file's
+// as the sidecar writes it (its own name for a checksum alone), its path the file's.
+std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSigned = nullptr);
+
+// The MD5 checksum that the file's sidecar holds for it, when it holds MD5 checksums alone and
+// they all agree.
 std::optional<std::u16string> SidecarChecksum(const std::u16string& path);
 
 } // namespace digest

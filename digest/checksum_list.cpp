@@ -1,21 +1,31 @@
 #include "digest/checksum_list.hpp"
 
-#include "digest/text_rules.hpp"
+#include <utility>
 
 namespace digest {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// "MD5 (name) = HASH", and the same without blanks as openssl dgst writes it.
-constexpr std::string_view kTagStart = "MD5 (";
+// "TAG (name) = HASH", and "TAG(name)= HASH" as openssl dgst writes it.
 constexpr std::string_view kTagEnd = ") = ";
-constexpr std::string_view kTightTagStart = "MD5(";
 constexpr std::string_view kTightTagEnd = ")= ";
-constexpr std::size_t kMd5Digits = 32;
+// No tag is longer ("SHA2-512").
+constexpr std::size_t kLongestTag = 8;
+// A PGP clear signature's armour.
+constexpr std::string_view kSignedMessage = "-----BEGIN PGP SIGNED MESSAGE-----";
+constexpr std::string_view kSignatureStart = "-----BEGIN PGP SIGNATURE-----";
+constexpr std::string_view kSignatureEnd = "-----END PGP SIGNATURE-----";
+constexpr std::string_view kDashEscape = "- ";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 // The name of a line that starts with a backslash; nothing for an unknown escape.
@@ -45,33 +55,46 @@ std::optional<std::string> Unescape(std::string_view name) {
     return plain;
 }
 
-// "HASH  name", "HASH *name" or "HASH name".
+// "HASH  name", "HASH *name" or "HASH name": the number of digits tells the algorithm.
 std::optional<ChecksumEntry> PlainEntry(std::string_view text) {
-    if (text.size() <= kMd5Digits || !IsBlank(text[kMd5Digits]))
+    const std::size_t digits = text.find_first_of(" \t");
+    if (digits == std::string_view::npos || !IsHexText(text.substr(0, digits)))
         return std::nullopt;
-    std::size_t nameStart = kMd5Digits + 1;
+    const auto algorithm = AlgorithmOfDigits(digits);
+    if (!algorithm)
+        return std::nullopt;
+    std::size_t nameStart = digits + 1;
     // The text or binary marker, unless it is all there is of the name.
     if (text.size() > nameStart + 1 && (text[nameStart] == ' ' || text[nameStart] == '*'))
         ++nameStart;
-    return ChecksumEntry{std::string(text.substr(0, kMd5Digits)),
-                         std::string(text.substr(nameStart))};
+    return ChecksumEntry{std::string(text.substr(0, digits)), std::string(text.substr(nameStart)),
+                         *algorithm};
 }
 
-// "MD5 (name) = HASH" without its start; the name may itself hold the end mark, the last one
+// "TAG (name) = HASH" or "TAG(name)= HASH"; the name may itself hold the end mark, the last one
 // ends it.
-std::optional<ChecksumEntry> TaggedEntry(std::string_view text, std::string_view endMark) {
-    const std::size_t end = text.rfind(endMark);
+std::optional<ChecksumEntry> TaggedEntry(std::string_view text) {
+    const std::size_t open = text.find('(');
+    if (open == std::string_view::npos || open > kLongestTag + 1)
+        return std::nullopt;
+    const bool spaced = open > 0 && text[open - 1] == ' ';
+    const auto algorithm = AlgorithmOfTag(text.substr(0, spaced ? open - 1 : open));
+    if (!algorithm)
+        return std::nullopt;
+    const std::string_view endMark = spaced ? kTagEnd : kTightTagEnd;
+    const std::string_view rest = text.substr(open + 1);
+    const std::size_t end = rest.rfind(endMark);
     if (end == std::string_view::npos)
         return std::nullopt;
-    return ChecksumEntry{std::string(text.substr(end + endMark.size())),
-                         std::string(text.substr(0, end))};
+    const std::string_view checksum = rest.substr(end + endMark.size());
+    if (checksum.size() != DigestDigits(*algorithm) || !IsHexText(checksum))
+        return std::nullopt;
+    return ChecksumEntry{std::string(checksum), std::string(rest.substr(0, end)), *algorithm};
 }
 
 std::optional<ChecksumEntry> LineEntry(std::string_view text) {
-    if (text.starts_with(kTagStart))
-        return TaggedEntry(text.substr(kTagStart.size()), kTagEnd);
-    if (text.starts_with(kTightTagStart))
-        return TaggedEntry(text.substr(kTightTagStart.size()), kTightTagEnd);
+    if (auto tagged = TaggedEntry(text))
+        return tagged;
     return PlainEntry(text);
 }
 
@@ -114,19 +137,47 @@ std::optional<std::vector<ChecksumEntry>> ChecksumListParser::Finish() {
 bool ChecksumListParser::TakeLine(std::string_view line) {
     if (atStart_ && line.starts_with(kByteOrderMark))
         line.remove_prefix(kByteOrderMark.size());
-    atStart_ = false;
     if (line.ends_with('\r'))
         line.remove_suffix(1);
+    const std::string_view armour = WithoutTrailingBlanks(line);
+    if (std::exchange(atStart_, false) && armour == kSignedMessage) {
+        part_ = Part::ArmourHeaders;
+        return true;
+    }
+    switch (part_) {
+    case Part::Plain:
+        return TakeListLine(line);
+    case Part::ArmourHeaders: // "Hash: SHA256" and the like, up to a blank line
+        if (armour.empty())
+            part_ = Part::SignedText;
+        return true;
+    case Part::SignedText:
+        if (armour == kSignatureStart) {
+            part_ = Part::Signature;
+            return true;
+        }
+        if (line.starts_with(kDashEscape))
+            line.remove_prefix(kDashEscape.size());
+        return TakeListLine(line);
+    case Part::Signature:
+        if (armour == kSignatureEnd)
+            part_ = Part::AfterSignature;
+        return true;
+    case Part::AfterSignature: // nothing is signed there
+        return armour.find_first_not_of(" \t") == std::string_view::npos;
+    }
+    return false;
+}
+
+bool ChecksumListParser::TakeListLine(std::string_view line) {
     while (!line.empty() && IsBlank(line.front()))
         line.remove_prefix(1);
     if (line.empty() || line.front() == '#')
         return true;
 
-    std::string_view bare = line;
-    while (IsBlank(bare.back()))
-        bare.remove_suffix(1);
-    if (IsMd5Text(bare)) {
-        entries_.push_back(ChecksumEntry{std::string(bare), {}});
+    const std::string_view bare = WithoutTrailingBlanks(line);
+    if (const auto algorithm = AlgorithmOfDigits(bare.size()); algorithm && IsHexText(bare)) {
+        entries_.push_back(ChecksumEntry{std::string(bare), {}, *algorithm});
         return true;
     }
 
@@ -134,7 +185,7 @@ bool ChecksumListParser::TakeLine(std::string_view line) {
     if (escaped)
         line.remove_prefix(1);
     auto entry = LineEntry(line);
-    if (!entry || !IsMd5Text(entry->checksum) || entry->name.empty())
+    if (!entry || entry->name.empty())
         return false;
     if (escaped) {
         auto name = Unescape(entry->name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "digest/algorithm.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -8,22 +10,28 @@
 
 namespace digest {
 
-// One line of a checksum list: an MD5 checksum and the name of the file it belongs to.
+// One line of a checksum list: a checksum, the algorithm it is a digest of, and the name of the
+// file it belongs to.
 struct ChecksumEntry {
-    std::string checksum; // 32 hexadecimal digits, in the list's own letter case
+    std::string checksum; // hexadecimal digits, as many as the algorithm's digest has, in the
+                          // list's own letter case
     std::string name;     // the name's bytes, escapes undone; it may carry folders. Empty
                           // for a line that is a checksum alone, as a file's own
-                          // "NAME.md5" often holds
+                          // "NAME.md5" or "NAME.sha256" often holds
+    Algorithm algorithm = Algorithm::Md5;
     bool operator==(const ChecksumEntry&) const = default;
 };
 
-// Reads an MD5 checksum list as it arrives, piece by piece. Lines are "HASH  name" or
-// "HASH *name" (a single blank also separates them), "MD5 (name) = HASH" or "MD5(name)= HASH", or
-// HASH alone; a line that starts with a backslash has its name escaped ("\\", "\n", "\r"). Lines
-// end with LF or CR LF, and blanks may come before the checksum. Blank lines and lines whose first
-// non-blank character is "#" are skipped. Any other line, a NUL byte or a line longer than
-// kMaxLineBytes (its LF not counted) makes the whole text no list, however the bytes are split
-// between calls of Feed.
+// Reads a checksum list as it arrives, piece by piece. Lines are "HASH  name" or "HASH *name"
+// (a single blank also separates them), "TAG (name) = HASH" or "TAG(name)= HASH", or HASH alone;
+// a line that starts with a backslash has its name escaped ("\\", "\n", "\r"). A tag names the
+// algorithm (algorithm.hpp); without one, the number of digits does. One list may mix them.
+// Lines end with LF or CR LF, and blanks may come before the checksum. Blank lines and lines
+// whose first non-blank character is "#" are skipped. A text that starts with a PGP clear
+// signature's armour is read as its signed text (dash-escaped lines unescaped), the armour's
+// headers and the signature being skipped; the signature is not verified. Any other line, a NUL
+// byte or a line longer than kMaxLineBytes (its LF not counted) makes the whole text no list,
+// however the bytes are split between calls of Feed.
 class ChecksumListParser {
   public:
     // Longer than any name the system allows, with every byte escaped.
@@ -34,12 +42,19 @@ class ChecksumListParser {
     // After the last bytes: the entries, or nothing when the text is no list (a malformed
     // line, or no entry at all).
     std::optional<std::vector<ChecksumEntry>> Finish();
+    // The text came inside a PGP clear signature.
+    bool clearSigned() const { return part_ != Part::Plain; }
 
   private:
+    // Where a clear-signed text is; Plain for any other.
+    enum class Part { Plain, ArmourHeaders, SignedText, Signature, AfterSignature };
+
     bool TakeLine(std::string_view line);
+    bool TakeListLine(std::string_view line);
 
     std::string pending_;
     std::vector<ChecksumEntry> entries_;
+    Part part_ = Part::Plain;
     bool atStart_ = true;
     bool failed_ = false;
 };

@@ -1,7 +1,7 @@
 #include "digest/list_check.hpp"
 
 #include "digest/digest_error.hpp"
-#include "digest/file_md5.hpp"
+#include "digest/file_digest.hpp"
 #include "digest/native_file.hpp"
 #include "digest/text_rules.hpp"
 #include "digest/utf.hpp"
@@ -13,7 +13,7 @@ namespace digest {
 namespace {
 
 // Tells the check how far its file is, and stops the reading once the check is cancelled.
-// Called for every read of 4 KiB: a store and a load, on the worker's own cache line.
+// Called for every read: a store and a load, on the worker's own cache line.
 class EntryObserver : public ReadObserver {
   public:
     EntryObserver(std::atomic<std::uint64_t>& bytes, const std::atomic<bool>& cancelled)
@@ -132,11 +132,11 @@ void ListCheck::CheckEntry(std::size_t index, Worker& worker) {
     try {
         EntryObserver observer(worker.bytes, cancelled_);
         // Both cores hash already: the reads stay on the thread that hashes them.
+        const ListEntry& entry = entries_[index];
         const std::u16string fileDigest =
-            FileMd5(entries_[index].path, &observer, ReadThread::Caller);
-        state.outcome = SameTextNoCase(fileDigest, entries_[index].checksum)
-                            ? EntryOutcome::Match
-                            : EntryOutcome::Mismatch;
+            FileDigest(entry.path, entry.algorithm, &observer, ReadThread::Caller);
+        state.outcome = SameTextNoCase(fileDigest, entry.checksum) ? EntryOutcome::Match
+                                                                   : EntryOutcome::Mismatch;
     } catch (const Cancelled&) {
         state.outcome = EntryOutcome::Cancelled;
     } catch (const FileOpenError& error) {

@@ -34,9 +34,9 @@ struct EntryState {
 // The check of every entry of a checksum list, on threads of its own: two files are digested at
 // once when two cores are usable, each read by the thread that hashes it (a third thread a file
 // would only take turns with the two hashing ones), one after the other with a single core. A
-// missing or unreadable entry does not stop the others. Each file is digested by FileMd5, so
-// every rule of a single check holds. Starts at once; the destructor cancels what is left and
-// joins every thread.
+// missing or unreadable entry does not stop the others. Each file is digested by FileDigest with
+// its entry's algorithm, so every rule of a single check holds. Starts at once; the destructor
+// cancels what is left and joins every thread.
 class ListCheck {
   public:
     // cores: the usable cores (UsableCores() unless a test says otherwise). changed: called

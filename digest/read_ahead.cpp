@@ -29,13 +29,13 @@ unsigned UsableCores() {
     return std::thread::hardware_concurrency();
 }
 
-void ReadOnCaller(const ReadPiece& read, const TakePiece& take) {
-    unsigned char buffer[kReadSize];
+void ReadOnCaller(const ReadPiece& read, const TakePiece& take, std::size_t readSize) {
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[readSize]);
     for (;;) {
-        const std::size_t n = read(buffer, kReadSize);
+        const std::size_t n = read(buffer.get(), readSize);
         if (n == 0)
             return;
-        take(buffer, n);
+        take(buffer.get(), n);
     }
 }
 

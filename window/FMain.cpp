@@ -498,6 +498,12 @@ void TF_Main::TakeChosenFile(const QString& path) {
     ChooseFile(path);
     if (!RB_Check->isChecked())
         return;
+    // Checksums of another algorithm are checked in the list window; the main one is MD5's.
+    if (auto sidecar = digest::SidecarToCheck(U16(path))) {
+        OfferChecksum(QString());
+        OpenListWindow(std::move(*sidecar));
+        return;
+    }
     OfferChecksum(Q(digest::SidecarChecksum(U16(path)).value_or(std::u16string())));
 }
 
@@ -510,16 +516,8 @@ void TF_Main::ChooseFile(const QString& path) {
 
 void TF_Main::TakeOutsideFile(const QString& path) {
     if (RB_Check->isChecked()) {
-        // A list of more entries than may be looked up on this thread is checked in its own
-        // window, whose threads look them up.
-        if (auto entries = digest::ListEntries(U16(path));
-            entries && (entries->size() > digest::kMaxLookedUpEntries ||
-                        digest::ExistingEntryCount(*entries, 2) >= 2)) {
-            auto* check = new ListCheckWindow(
-                std::move(*entries), listCheckCores_ ? listCheckCores_ : digest::UsableCores(),
-                this);
-            check->show();
-            check->activateWindow(); // where the input goes while it checks
+        if (auto list = digest::WholeListToCheck(U16(path))) {
+            OpenListWindow(std::move(*list));
             return;
         }
         if (const auto listed = digest::SoleListedFile(U16(path))) {
@@ -529,6 +527,15 @@ void TF_Main::TakeOutsideFile(const QString& path) {
         }
     }
     TakeChosenFile(path);
+}
+
+void TF_Main::OpenListWindow(digest::ListToCheck list) {
+    auto* check = new ListCheckWindow(
+        std::move(list.entries), listCheckCores_ ? listCheckCores_ : digest::UsableCores(), this);
+    if (list.clearSigned)
+        check->ShowSignatureNotVerified();
+    check->show();
+    check->activateWindow(); // where the input goes while it checks
 }
 
 // A checksum found beside the file, or none: it replaces one that an earlier list or sidecar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "digest/list_opening.hpp"
 #include "ui_FMain.h"
 #include "window/digest_progress.hpp"
 
@@ -97,6 +98,7 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     void TakeChosenFile(const QString& path);
     void ChooseFile(const QString& path);
     void OfferChecksum(const QString& checksum);
+    void OpenListWindow(digest::ListToCheck list);
     bool HandleFileDrag(QEvent* event);
 
     QMenu* PM_Edition = nullptr;

@@ -66,6 +66,11 @@ ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries, unsigne
     if (owner)
         setFont(owner->font()); // a window of its own does not inherit it
 
+    signature_ = new QLabel(QStringLiteral("Signature non vérifiée"), this);
+    signature_->setObjectName(QStringLiteral("L_Signature"));
+    signature_->setTextFormat(Qt::PlainText);
+    signature_->hide();
+
     table_ = new QTableWidget(int(entries_.size()), 2, this);
     table_->setObjectName(QStringLiteral("LV_Entries"));
     table_->setAccessibleName(QStringLiteral("Fichiers de la liste"));
@@ -124,6 +129,7 @@ ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries, unsigne
     buttons->addWidget(close_);
     buttons->addWidget(cancel_);
     auto* column = new QVBoxLayout(this);
+    column->addWidget(signature_);
     column->addWidget(table_, 1);
     column->addWidget(reading_);
     column->addWidget(bar_);
@@ -149,6 +155,10 @@ ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries, unsigne
 
 ListCheckWindow::~ListCheckWindow() {
     check_.reset(); // cancelled and joined before the rows it tells of go
+}
+
+void ListCheckWindow::ShowSignatureNotVerified() {
+    signature_->show();
 }
 
 QString ListCheckWindow::ResultText(const digest::EntryState& state) {

@@ -30,6 +30,10 @@ class ListCheckWindow : public QWidget {
     // the program itself ends).
     ~ListCheckWindow() override;
 
+    // The list came inside a PGP clear signature: one line above the rows says that it was not
+    // verified.
+    void ShowSignatureNotVerified();
+
     static QString ResultText(const digest::EntryState& state);
     // The clipboard's report: one line an entry, "NAME : correspond" and the like.
     QString ReportText() const;
@@ -51,6 +55,7 @@ class ListCheckWindow : public QWidget {
 
     std::vector<digest::ListEntry> entries_;
     std::vector<digest::EntryState> states_;
+    QLabel* signature_;
     QTableWidget* table_;
     MiddleElidedLabel* reading_;
     QProgressBar* bar_;

@@ -1,6 +1,7 @@
 // FileMd5 with its reads made ahead on a thread of their own: what the observer sees, cancels
 // at several points, and a file whose size changes while it is read.
 #include "digest/digest_error.hpp"
+#include "digest/file_digest.hpp"
 #include "digest/file_md5.hpp"
 #include "digest/read_ahead.hpp"
 #include "support/scripted_reads.hpp"
@@ -154,6 +155,27 @@ template <typename Condition> bool Eventually(Condition condition) {
     while (!condition() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return condition();
+}
+
+// The SHA family reads larger pieces on the caller's thread; a failed read there is an error
+// too, never the digest of the bytes before it.
+TEST(FileMd5Reads, ShaReadsOnTheCallerAreLargerAndAFailureStopsThem) {
+    TempDir dir;
+    const auto file = dir.Write("donnees.bin", RandomBytes(5 * kShaReadSize + 7));
+    struct Totals : ReadObserver {
+        bool Read(std::uint64_t soFar) override {
+            totals.push_back(soFar);
+            return true;
+        }
+        std::vector<std::uint64_t> totals;
+    } observer;
+    EXPECT_EQ(U8(FileDigest(U16(file.string()), Algorithm::Sha256, &observer, ReadThread::Caller)),
+              ToolDigestOf(file, Algorithm::Sha256));
+    EXPECT_EQ(observer.totals.size(), 6u) << "five whole reads and the last bytes";
+
+    ScriptedReads failing(2 * kShaReadSize + 100, EIO);
+    EXPECT_THROW(FileDigest(U16(file.string()), Algorithm::Sha512, nullptr, ReadThread::Caller),
+                 FileReadError);
 }
 
 } // namespace

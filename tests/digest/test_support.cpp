@@ -73,37 +73,46 @@ std::u16string PathOf(const std::filesystem::path& path) {
 }
 
 #ifdef _WIN32
-std::string Md5sumOf(const std::filesystem::path& file) {
-    gcry_md_hd_t md5 = nullptr;
-    if (gcry_md_open(&md5, GCRY_MD_MD5, 0) != 0)
-        throw std::runtime_error("libgcrypt has no MD5");
+std::string ToolDigestOf(const std::filesystem::path& file, digest::Algorithm algorithm) {
+    static constexpr int kGcryptAlgorithms[] = {GCRY_MD_MD5,    GCRY_MD_SHA1,   GCRY_MD_SHA224,
+                                                GCRY_MD_SHA256, GCRY_MD_SHA384, GCRY_MD_SHA512};
+    const int id = kGcryptAlgorithms[static_cast<int>(algorithm)];
+    gcry_md_hd_t hash = nullptr;
+    if (gcry_md_open(&hash, id, 0) != 0)
+        throw std::runtime_error("libgcrypt lacks an algorithm");
     std::ifstream in(file, std::ios::binary);
     std::vector<char> buffer(1 << 20);
     while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-        gcry_md_write(md5, buffer.data(), static_cast<std::size_t>(in.gcount()));
+        gcry_md_write(hash, buffer.data(), static_cast<std::size_t>(in.gcount()));
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
-    const unsigned char* digest = gcry_md_read(md5, GCRY_MD_MD5);
-    for (int i = 0; i < 16; ++i)
+    const unsigned char* digest = gcry_md_read(hash, id);
+    for (unsigned i = 0; i < gcry_md_get_algo_dlen(id); ++i)
         text += {kDigits[digest[i] >> 4], kDigits[digest[i] & 15]};
-    gcry_md_close(md5);
+    gcry_md_close(hash);
     return text;
 }
 #else
-std::string Md5sumOf(const std::filesystem::path& file) {
-    const std::string command = "md5sum '" + file.string() + "'";
+std::string ToolDigestOf(const std::filesystem::path& file, digest::Algorithm algorithm) {
+    static constexpr const char* kTools[] = {"md5sum",    "sha1sum",   "sha224sum",
+                                             "sha256sum", "sha384sum", "sha512sum"};
+    const std::string command =
+        std::string(kTools[static_cast<int>(algorithm)]) + " '" + file.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
-        throw std::runtime_error("md5sum could not run");
-    char line[64] = {};
+        throw std::runtime_error(command + " could not run");
+    char line[256] = {};
     const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
     pclose(pipe);
     if (!read)
-        throw std::runtime_error("md5sum printed nothing");
-    return std::string(line, 32);
+        throw std::runtime_error(command + " printed nothing");
+    return std::string(line, digest::DigestDigits(algorithm));
 }
-
 #endif
+
+std::string Md5sumOf(const std::filesystem::path& file) {
+    return ToolDigestOf(file, digest::Algorithm::Md5);
+}
 
 #ifndef _WIN32
 int BindSocket(const std::filesystem::path& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "digest/algorithm.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -45,6 +47,10 @@ inline const std::pair<std::string, std::string> kRfc1321Suite[] = {
 // The digest of the file's bytes by an independent oracle: the system's md5sum, or on Windows
 // libgcrypt's MD5.
 std::string Md5sumOf(const std::filesystem::path& file);
+
+// The same by the system's tool of that algorithm (sha256sum and the like), or on Windows by
+// libgcrypt.
+std::string ToolDigestOf(const std::filesystem::path& file, digest::Algorithm algorithm);
 
 // The path as the digest core takes it: UTF-16 straight from the system's name.
 std::u16string PathOf(const std::filesystem::path& path);

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(text.find('\0') == std::string_view::npos);
         FUZZ_CHECK(LongestLine(text) <= ChecksumListParser::kMaxLineBytes);
         for (const auto& entry : *whole) {
-            FUZZ_CHECK(entry.checksum.size() == 32);
+            FUZZ_CHECK(entry.checksum.size() == digest::DigestDigits(entry.algorithm));
             for (char c : entry.checksum)
                 FUZZ_CHECK(IsHex(c));
         }

@@ -20,7 +20,8 @@ desktop=$prefix/share/applications/empreinte.desktop
 grep -qx 'Exec=empreinte %f' "$desktop" || { echo "the desktop entry does not pass the file"; status=1; }
 # Default opener of checksum lists only: no other program's file types are taken over.
 types=$(sed -n 's/^MimeType=//p' "$desktop")
-[ "$types" = "text/x-md5;" ] || { echo "the desktop entry claims other types: $types"; status=1; }
+[ "$types" = "text/x-md5;text/x-sha1;text/x-sha256;text/x-sha512;" ] ||
+    { echo "the desktop entry claims other types: $types"; status=1; }
 # ... and no mailcap entry: a package file of ours without entries keeps update-mime from
 # making one out of the desktop entry.
 mailcap=$prefix/lib/mime/packages/empreinte
@@ -94,12 +95,19 @@ runpath=$(readelf -d "$prefix/bin/empreinte" | grep -E 'R(UN)?PATH' || true)
 [ -z "$runpath" ] || { echo "the program carries a search path: $runpath"; status=1; }
 grep -q '^MIT License' "$prefix/share/doc/empreinte/copyright" || { echo "no licence"; status=1; }
 
-# The checksum-list type: a MIME database built from our package alone must know its names.
+# The checksum-list types: a MIME database built from our package alone must know their names,
+# and every type the desktop entry claims is defined there.
 mime_log=$(update-mime-database "$prefix/share/mime" 2>&1) || { echo "$mime_log"; status=1; }
-for name in '\*.md5' MD5SUMS; do
-    grep -q "^[0-9]*:text/x-md5:$name\(:\|$\)" "$prefix/share/mime/globs2" ||
-        { echo "$name is no text/x-md5"; status=1; }
+for pair in 'md5 \*.md5' 'md5 \*.md5sum' 'md5 MD5SUMS' 'md5 md5sum.txt' \
+    'sha1 \*.sha1' 'sha1 \*.sha1sum' 'sha1 SHA1SUMS' 'sha1 sha1sum.txt' \
+    'sha256 \*.sha256' 'sha256 \*.sha256sum' 'sha256 SHA256SUMS' 'sha256 sha256sum.txt' \
+    'sha512 \*.sha512' 'sha512 \*.sha512sum' 'sha512 SHA512SUMS' 'sha512 sha512sum.txt'; do
+    read -r kind name <<<"$pair"
+    grep -q "^[0-9]*:text/x-$kind:$name\(:\|$\)" "$prefix/share/mime/globs2" ||
+        { echo "$name is no text/x-$kind"; status=1; }
 done
+defined=$(cut -d: -f2 "$prefix/share/mime/globs2" | grep -v '^#' | LC_ALL=C sort -u | tr '\n' ';')
+[ "$defined" = "$types" ] || { echo "types defined ($defined) are not those claimed ($types)"; status=1; }
 
 # Each screenshot the metainfo shows is committed, at the size it states.
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)

@@ -18,6 +18,8 @@ grep -q 'qt6-qpa-plugins' <<<"$depends" && { echo "depends on qt6-qpa-plugins: $
 for package in fonts-liberation2 qt6-translations-l10n libqt6widgets6 libqt6dbus6; do
     grep -q "$package" <<<"$depends" || { echo "does not depend on $package: $depends"; status=1; }
 done
+# The SHA family's digests come from libcrypto.
+grep -q 'libssl3' <<<"$depends" || { echo "does not depend on libssl3: $depends"; status=1; }
 grep -qw 'qt6-wayland' <<<"$(field Recommends)" || { echo "does not recommend qt6-wayland"; status=1; }
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/share/man/man1/empreinte.1.gz ./usr/share/man/fr/man1/empreinte.1.gz \

@@ -86,10 +86,12 @@ class ChecksumFilesTest : public QObject {
                                           << ""
                                           << "="
                                           << "";
-        QTest::newRow("a 64-digit checksum is no MD5") << "SHA256SUMS" << sha256 + "  abc.txt\n"
-                                                       << ""
-                                                       << "="
-                                                       << "";
+        // A SHA-256 list goes to the list window (tst_list_check); no algorithm has 60 digits.
+        QTest::newRow("a 60-digit checksum is of no algorithm")
+            << "SHA256SUMS" << sha256.left(60) + "  abc.txt\n"
+            << ""
+            << "="
+            << "";
         QTest::newRow("a checksum alone names no file") << "abc.md5" << abc + "\n"
                                                         << ""
                                                         << "="

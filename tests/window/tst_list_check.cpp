@@ -156,6 +156,9 @@ QByteArray Pattern(int seed, int size) {
 QByteArray Md5(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
 }
+QByteArray Digest(const QByteArray& bytes, QCryptographicHash::Algorithm algorithm) {
+    return QCryptographicHash::hash(bytes, algorithm).toHex();
+}
 
 constexpr int kFileSize = 1 << 20;
 
@@ -373,6 +376,93 @@ class ListCheckTest : public QObject {
         PressEnterOn(window, Control<QPushButton>(window, "B_Close"));
         QTRY_VERIFY(!window);
         QVERIFY(f.window->isVisible());
+    }
+
+    // A clear-signed list of SHA entries and an MD5 one, one of them failing to read: each entry
+    // checked by its own algorithm, the read failure "Illisible" as for MD5, and one line above
+    // the rows saying that the signature was not verified.
+    void shaEntriesOfAClearSignedList() {
+        WindowFixture f;
+        SampleFiles files;
+        const QByteArray one = Pattern(1, kFileSize), two = Pattern(2, kFileSize),
+                         three = Pattern(3, kFileSize);
+        files.write("un.bin", one);
+        files.write("deux.bin", two);
+        files.write("illisible.bin", three);
+        const QByteArray list =
+            "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n# un.bin: 1048576 bytes\n"
+            "SHA256 (un.bin) = " +
+            Digest(one, QCryptographicHash::Sha256) + "\n- " +
+            Digest(two, QCryptographicHash::Sha512) +
+            "  deux.bin\nSHA1 (illisible.bin) = " + Digest(three, QCryptographicHash::Sha1) +
+            "\nSHA2-384(deux.bin)= " + Digest(one, QCryptographicHash::Sha384) + "\n" + Md5(one) +
+            " *un.bin\n" +
+            "-----BEGIN PGP SIGNATURE-----\n\niQEzBAEBCAAd\n=abcd\n-----END PGP SIGNATURE-----\n";
+        const QString listPath = files.write("CHECKSUM", list);
+        WatchedReads reads({"illisible.bin", 256 * 1024}, {}, false);
+
+        QVERIFY(DropFile(f.edit("E_FileName"), listPath));
+        QPointer<ListCheckWindow> window = ListWindow(f);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(Control<QLabel>(window, "L_Summary")->isVisible(), 30000);
+        QCOMPARE(Control<QLabel>(window, "L_Summary")->text(), Summary(3, 1, 0, 1));
+        QCOMPARE(Column(window, 0),
+                 QStringList({"un.bin", "deux.bin", "illisible.bin", "deux.bin", "un.bin"}));
+        QCOMPARE(
+            Column(window, 1),
+            QStringList({"Correspond", "Correspond",
+                         "Illisible : " + QString::fromStdU16String(digest::SystemErrorText(EIO)),
+                         "Ne correspond pas", "Correspond"}));
+
+        // One line, plain text, above the rows.
+        auto* signature = Control<QLabel>(window, "L_Signature");
+        QVERIFY(signature->isVisible());
+        QCOMPARE(signature->text(), QStringLiteral("Signature non vérifiée"));
+        QCOMPARE(signature->textFormat(), Qt::PlainText);
+        QVERIFY(!signature->wordWrap());
+        QVERIFY(signature->height() < 2 * signature->fontMetrics().lineSpacing());
+        QVERIFY(signature->fontMetrics().horizontalAdvance(signature->text()) <=
+                signature->contentsRect().width());
+        const QRect table = Control<QWidget>(window, "LV_Entries")->geometry();
+        QVERIFY(signature->geometry().bottom() < table.top());
+        if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
+            window->grab().save(QDir(folder).filePath("list-check-signed.png"));
+    }
+
+    // One SHA checksum is checked in the list window too, the main window being MD5's alone:
+    // from a sidecar beside the chosen file (which the main window keeps), or from a list of
+    // one entry. An unsigned list says nothing of a signature.
+    void oneShaChecksumOpensTheListWindow_data() {
+        QTest::addColumn<QString>("sidecar");
+        QTest::addColumn<bool>("dropTheSidecar");
+        QTest::newRow("p.bin chosen, p.bin.sha256 beside it") << "p.bin.sha256" << false;
+        QTest::newRow("p.bin chosen, p.bin.sha1sum beside it") << "p.bin.sha1sum" << false;
+        QTest::newRow("p.bin.sha512 dropped") << "p.bin.sha512" << true;
+        QTest::newRow("a SHA256SUMS of one entry dropped") << "SHA256SUMS" << true;
+    }
+    void oneShaChecksumOpensTheListWindow() {
+        QFETCH(QString, sidecar);
+        QFETCH(bool, dropTheSidecar);
+        WindowFixture f;
+        SampleFiles files;
+        const QByteArray bytes = Pattern(4, kFileSize);
+        const QString file = files.write("p.bin", bytes);
+        const auto algorithm = sidecar.contains("512")   ? QCryptographicHash::Sha512
+                               : sidecar.contains("256") ? QCryptographicHash::Sha256
+                                                         : QCryptographicHash::Sha1;
+        files.write(sidecar,
+                    Digest(bytes, algorithm) + (sidecar == "SHA256SUMS" ? "  p.bin\n" : "\n"));
+
+        QVERIFY(
+            DropFile(f.edit("E_FileName"), dropTheSidecar ? files.dir.filePath(sidecar) : file));
+        QPointer<ListCheckWindow> window = ListWindow(f);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
+        QCOMPARE(Column(window, 0), QStringList{"p.bin"});
+        QCOMPARE(Column(window, 1), QStringList{"Correspond"});
+        QVERIFY(!Control<QLabel>(window, "L_Signature")->isVisible());
+        QCOMPARE(f.edit("E_FileName")->text(), dropTheSidecar ? QString() : file);
+        QVERIFY(f.edit("E_Checksum")->text().isEmpty());
     }
 
     // A list with one existing file fills the main window (as before); in compute mode a list

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "digest/digest_error.hpp"
+#include "digest/hash_context.hpp"
+
+namespace digest {
+
+// SHA-1 and SHA-2 from the system's cryptographic library: libcrypto's EVP interface, which takes
+// the processor's SHA instructions where there are any, or on Windows CNG (BCrypt). Raises
+// Error when the library cannot give that algorithm (CNG has no SHA-224).
+std::unique_ptr<HashContext> NewSystemHash(Algorithm algorithm);
+
+// The error that says so.
+Error UnavailableHash(Algorithm algorithm);
+
+} // namespace digest
