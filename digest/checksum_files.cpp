@@ -1,12 +1,15 @@
 #include "digest/checksum_files.hpp"
 
 #include "digest/file_exists.hpp"
+#include "digest/list_report.hpp"
 #include "digest/native_file.hpp"
 #include "digest/native_path.hpp"
 #include "digest/text_rules.hpp"
 #include "digest/utf.hpp"
 
+#include <algorithm>
 #include <array>
+#include <new>
 
 namespace digest {
 
@@ -16,49 +19,66 @@ std::u16string EntryPath(const std::u16string& listPath, const std::string& name
 
 namespace {
 
-// The name as a list line writes it: a name that holds a line break can only be written
-// escaped, so it is shown so, and stays on one line.
-std::u16string WrittenName(const std::string& name) {
-    if (name.find_first_of("\n\r") == std::string::npos)
-        return PathText(name);
-    std::string written;
-    for (const char c : name) {
-        if (c == '\\')
-            written += "\\\\";
-        else if (c == '\n')
-            written += "\\n";
-        else if (c == '\r')
-            written += "\\r";
-        else
-            written += c;
+ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
+    ChecksumListParser parser;
+    const auto stopped = [&parser] {
+        ListReading reading;
+        if (parser.startedAsList()) {
+            reading.verdict = ListVerdict::Broken;
+            reading.line = parser.lineNumber();
+        }
+        return reading;
+    };
+    // A file that grows while it is read is still held to the bound.
+    const std::uint64_t bound = std::min(readBytes, kMaxStreamedListBytes);
+    std::array<unsigned char, 4096> buffer;
+    std::uint64_t total = 0;
+    for (;;) {
+        const std::size_t wanted =
+            total < bound ? std::size_t(std::min<std::uint64_t>(buffer.size(), bound - total)) : 1;
+        const auto n = file.Read(buffer.data(), wanted);
+        if (!n)
+            return {};
+        if (*n == 0) {
+            auto entries = parser.Finish();
+            if (!entries)
+                return stopped();
+            return ListReading{ListVerdict::List, std::move(*entries), 0};
+        }
+        if (total >= bound) // list lines up to the bound, and more bytes
+            return ListReading{bound >= kMaxStreamedListBytes ? ListVerdict::TooLarge
+                                                              : ListVerdict::Unfinished,
+                               {},
+                               0};
+        total += *n;
+        if (!parser.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), *n)))
+            return stopped();
     }
-    return PathText(written);
 }
 
 } // namespace
 
-std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path) {
+ListReading ReadList(const std::u16string& path, std::uint64_t readBytes) {
     // The digest's own open, which never waits: a FIFO put in the file's place must not hold
     // the caller.
     const NativeFile file = NativeFile::Open(path);
+    if (!file.isOpen() || !file.isRegular())
+        return {};
+    try {
+        return ReadListFrom(file, readBytes);
+    } catch (const std::bad_alloc&) {
+        return ListReading{ListVerdict::TooLarge, {}, 0};
+    }
+}
+
+std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path) {
+    const NativeFile file = NativeFile::Open(path);
     if (!file.isOpen() || !file.isRegular() || file.sizeAtOpen() > kMaxListBytes)
         return std::nullopt;
-
-    ChecksumListParser parser;
-    std::array<unsigned char, 4096> buffer;
-    std::size_t total = 0;
-    for (;;) {
-        const auto n = file.Read(buffer.data(), buffer.size());
-        if (!n)
-            return std::nullopt;
-        if (*n == 0)
-            return parser.Finish();
-        // A file that grows while it is read is still held to the bound.
-        total += *n;
-        if (total > kMaxListBytes ||
-            !parser.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), *n)))
-            return std::nullopt;
-    }
+    ListReading reading = ReadListFrom(file, kMaxListBytes);
+    if (reading.verdict != ListVerdict::List)
+        return std::nullopt;
+    return std::move(reading.entries);
 }
 
 std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
@@ -79,18 +99,23 @@ std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
     return found;
 }
 
+std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
+                                    const std::vector<ChecksumEntry>& entries) {
+    std::vector<ListEntry> named;
+    for (const ChecksumEntry& entry : entries) {
+        if (entry.name.empty())
+            continue; // a checksum alone names no file
+        named.push_back(ListEntry{list_report::WrittenName(entry.name),
+                                  EntryPath(listPath, entry.name), Utf8ToUtf16(entry.checksum)});
+    }
+    return named;
+}
+
 std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath) {
     const auto entries = ReadChecksumList(listPath);
     if (!entries)
         return std::nullopt;
-    std::vector<ListEntry> named;
-    for (const ChecksumEntry& entry : *entries) {
-        if (entry.name.empty())
-            continue; // a checksum alone names no file
-        named.push_back(ListEntry{WrittenName(entry.name), EntryPath(listPath, entry.name),
-                                  Utf8ToUtf16(entry.checksum)});
-    }
-    return named;
+    return NamedEntries(listPath, *entries);
 }
 
 std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough) {

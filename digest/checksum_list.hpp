@@ -35,11 +35,18 @@ class ChecksumListParser {
     // line, or no entry at all).
     std::optional<std::vector<ChecksumEntry>> Finish();
 
+    // The lines taken whole so far; once the text is no list, the number (from 1) of the line
+    // that made it so.
+    std::size_t lineNumber() const { return lines_; }
+    // Some line before any failure was an entry: the text started as a list.
+    bool startedAsList() const { return !entries_.empty(); }
+
   private:
     bool TakeLine(std::string_view line);
 
     std::string pending_;
     std::vector<ChecksumEntry> entries_;
+    std::size_t lines_ = 0;
     bool atStart_ = true;
     bool failed_ = false;
 };

@@ -4,6 +4,7 @@
 #include "digest/digest_error.hpp"
 #include "digest/file_exists.hpp"
 #include "digest/file_md5.hpp"
+#include "digest/list_report.hpp"
 #include "digest/read_ahead.hpp"
 #include "digest/text_rules.hpp"
 #include "edition/UEdition.hpp"
@@ -505,21 +506,32 @@ void TF_Main::ChooseFile(const QString& path) {
 
 void TF_Main::TakeOutsideFile(const QString& path) {
     if (RB_Check->isChecked()) {
-        // A list of more entries than may be looked up on this thread is checked in its own
-        // window, whose threads look them up.
-        if (auto entries = digest::ListEntries(U16(path));
-            entries && (entries->size() > digest::kMaxLookedUpEntries ||
-                        digest::ExistingEntryCount(*entries, 2) >= 2)) {
-            auto* check = new ListCheckWindow(
-                std::move(*entries), listCheckCores_ ? listCheckCores_ : digest::UsableCores(),
-                this);
+        // Read here no further than kMaxListBytes: a longer list is read by its check's thread.
+        digest::ListReading list = digest::ReadList(U16(path), digest::kMaxListBytes);
+        const digest::ListCheckSettings settings{
+            listCheckCores_ ? listCheckCores_ : digest::UsableCores(), listCheckOneAtATime_};
+        std::vector<digest::ListEntry> entries;
+        if (list.verdict == digest::ListVerdict::List)
+            entries = digest::NamedEntries(U16(path), list.entries);
+        // Two entries or more are checked whole, in a window of their own; a single one fills
+        // this window, whether its file exists or not.
+        if (list.verdict == digest::ListVerdict::Unfinished || entries.size() >= 2) {
+            auto* check = list.verdict == digest::ListVerdict::Unfinished
+                              ? new ListCheckWindow(U16(path), settings, this)
+                              : new ListCheckWindow(std::move(entries), settings, this);
             check->show();
             check->activateWindow(); // where the input goes while it checks
             return;
         }
-        if (const auto listed = digest::SoleListedFile(U16(path))) {
-            ChooseFile(Q(listed->path));
-            OfferChecksum(Q(listed->checksum));
+        if (entries.size() == 1) {
+            ChooseFile(Q(entries.front().path));
+            OfferChecksum(Q(entries.front().checksum));
+            return;
+        }
+        if (list.verdict == digest::ListVerdict::Broken) {
+            // Taken as an ordinary file, but not in silence.
+            TakeChosenFile(path);
+            error_reporter::Report(digest::Error(digest::list_report::BrokenListText(list.line)));
             return;
         }
     }

@@ -47,6 +47,10 @@ class TF_Main : public QWidget, private Ui::TF_Main {
 
     // The usable cores a list check counts on (0: the machine's own), a seam for tests.
     void setListCheckCores(unsigned cores) { listCheckCores_ = cores; }
+    // Whether a list's files are read one at a time; asked of the system when nothing is said.
+    void setListCheckOneAtATime(std::optional<bool> oneAtATime) {
+        listCheckOneAtATime_ = oneAtATime;
+    }
 
     // Answers the open-file dialog instead of showing it: a chosen path, or nothing for cancel.
     using FileChooser = std::function<std::optional<QString>()>;
@@ -119,6 +123,7 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     DigestProgress::Clock digestClock_;
     DigestProgress::Watcher progressWatcher_;
     unsigned listCheckCores_ = 0;
+    std::optional<bool> listCheckOneAtATime_;
 };
 
 // The one main window, set at start-up.
