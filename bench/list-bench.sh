@@ -27,6 +27,7 @@ source "$(dirname "$0")/measures.sh"
 # folder, count, least and most bytes a file: files of random bytes in 20 subfolders, and the
 # list md5sum makes of them.
 many_files() {
+    mkdir -p "$1"
     perl -e '
         my ($dir, $count, $least, $most) = @ARGV;
         srand(27);
@@ -35,9 +36,13 @@ many_files() {
             my $sub = sprintf("%s/d%02d", $dir, $i % 20);
             mkdir $sub;
             my $size = $least + int(rand($most - $least + 1));
-            read($random, my $bytes, $size) == $size or die if $size;
-            open(my $out, ">:raw", sprintf("%s/f%05d.bin", $sub, $i)) or die;
-            print $out ($size ? $bytes : "");
+            my $bytes = "";
+            while (length($bytes) < $size) {
+                sysread($random, my $piece, $size - length($bytes)) or die "urandom: $!";
+                $bytes .= $piece;
+            }
+            open(my $out, ">:raw", sprintf("%s/f%05d.bin", $sub, $i)) or die "$sub: $!";
+            print $out $bytes;
             close $out;
         }' "$1" "$2" "$3" "$4"
     (cd "$1" && find . -type f -name '*.bin' | sort | xargs md5sum >MD5SUMS)

@@ -84,8 +84,14 @@ struct ListCheck::Shared {
     bool listed = false, prepared = false;
     std::size_t sizedCount = 0;
     std::uint64_t sizedBytes = 0;
+
+    // Each entry's result, written by the one thread that checks it, then marked done: the
+    // threads take no lock an entry, and one held by the system never holds the others.
     std::vector<EntryState> states;
-    std::vector<std::size_t> changes;
+    std::unique_ptr<std::atomic<bool>[]> done;
+    // The window's own: the entries whose result it took, and the first it has not.
+    std::vector<bool> taken;
+    std::size_t firstUntaken = 0;
     std::size_t running = 0;
 };
 
@@ -121,8 +127,11 @@ void ListCheck::Start(std::size_t workers) {
                 s.given ? std::move(*s.given) : std::vector<ListEntry>());
             s.problem = s.given ? std::u16string() : Utf8ToUtf16(error.what());
             s.states.assign(s.list->size(), EntryState{EntryOutcome::Cancelled, {}});
+            s.done = std::make_unique<std::atomic<bool>[]>(s.states.size());
             for (std::size_t i = 0; i < s.states.size(); ++i)
-                s.changes.push_back(i);
+                s.done[i].store(true);
+            s.taken.assign(s.states.size(), false);
+            s.next.store(s.states.size());
             s.prepared = true;
         }
     }
@@ -178,14 +187,27 @@ unsigned ListCheck::filesAtOnce() const {
 
 std::vector<std::pair<std::size_t, EntryState>> ListCheck::TakeChanges() {
     Shared& s = *shared_;
-    std::lock_guard lock(s.mutex);
-    std::sort(s.changes.begin(), s.changes.end());
-    s.changes.erase(std::unique(s.changes.begin(), s.changes.end()), s.changes.end());
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.prepared)
+            return {};
+    }
     std::vector<std::pair<std::size_t, EntryState>> news;
-    news.reserve(s.changes.size());
-    for (const std::size_t index : s.changes)
-        news.emplace_back(index, s.states[index]);
-    s.changes.clear();
+    // Past the entries claimed, none is done; those being read are news too.
+    const std::size_t end = std::min(s.next.load(), s.states.size());
+    for (std::size_t i = s.firstUntaken; i < end; ++i) {
+        if (s.taken[i] || !s.done[i].load(std::memory_order_acquire))
+            continue;
+        news.emplace_back(i, s.states[i]);
+        s.taken[i] = true;
+    }
+    while (s.firstUntaken < s.states.size() && s.taken[s.firstUntaken])
+        ++s.firstUntaken;
+    for (const std::size_t index : Reading())
+        if (!s.taken[index])
+            news.emplace_back(index, EntryState{EntryOutcome::Reading, {}});
+    std::sort(news.begin(), news.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return news;
 }
 
@@ -251,10 +273,14 @@ void ListCheck::Shared::Prepare() {
             ReadList();
         sizes.assign(list->size(), 0);
         states.assign(list->size(), EntryState{});
+        done = std::make_unique<std::atomic<bool>[]>(list->size());
+        taken.assign(list->size(), false);
     } catch (const std::bad_alloc&) {
         list = std::make_shared<const std::vector<ListEntry>>();
         sizes.clear();
         states.clear();
+        done.reset();
+        taken.clear();
         problem = list_report::TooLargeListText(kMaxStreamedListBytes);
     }
     {
@@ -341,7 +367,6 @@ void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
     const ListEntry& entry = (*list)[index];
     worker.bytes.store(0);
     worker.entry.store(index);
-    SetState(index, {EntryOutcome::Reading, {}});
     EntryState state;
     try {
         EntryObserver observer(worker.bytes, cancelled);
@@ -371,12 +396,9 @@ void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
     SetState(index, std::move(state));
 }
 
-// The window takes the news in batches, when it will: it is woken only when the rows can be
-// shown and when a thread ends, never once an entry.
 void ListCheck::Shared::SetState(std::size_t index, EntryState state) {
-    std::lock_guard lock(mutex);
     states[index] = std::move(state);
-    changes.push_back(index);
+    done[index].store(true, std::memory_order_release);
 }
 
 void ListCheck::Shared::WorkerEnded() {

@@ -66,7 +66,8 @@ class ListCheck {
     // Why the list was not checked: its text once it turned out broken or too large.
     std::u16string listProblem() const;
 
-    // The entries whose state changed since the last call, with their new state, in order.
+    // The entries whose state changed since the last call, with their new state, in order:
+    // those ended since, and those being read. From one thread only, the window's.
     std::vector<std::pair<std::size_t, EntryState>> TakeChanges();
 
     // Bytes read of all the files, and of those sizes together (known once the check has
