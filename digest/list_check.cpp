@@ -19,14 +19,19 @@ namespace {
 // Called for every read of 4 KiB: a store and a load, on the worker's own cache line.
 class EntryObserver : public ReadObserver {
   public:
-    EntryObserver(std::atomic<std::uint64_t>& bytes, const std::atomic<bool>& cancelled)
-        : bytes_(bytes), cancelled_(cancelled) {}
+    EntryObserver(std::atomic<std::uint64_t>& size, std::atomic<std::uint64_t>& bytes,
+                  const std::atomic<bool>& cancelled)
+        : size_(size), bytes_(bytes), cancelled_(cancelled) {}
+    void Opened(std::uint64_t sizeAtOpen) override {
+        size_.store(sizeAtOpen, std::memory_order_relaxed);
+    }
     bool Read(std::uint64_t bytesSoFar) override {
         bytes_.store(bytesSoFar, std::memory_order_relaxed);
         return !cancelled_.load(std::memory_order_relaxed);
     }
 
   private:
+    std::atomic<std::uint64_t>& size_;
     std::atomic<std::uint64_t>& bytes_;
     const std::atomic<bool>& cancelled_;
 };
@@ -34,13 +39,19 @@ class EntryObserver : public ReadObserver {
 // The files asked whether they must be read one at a time: a few, from all along the list.
 constexpr std::size_t kStorageSamples = 16;
 
+// The most entries sized before the first is read, so that the bar counts bytes. Past that the
+// bar counts the files, each by the share read of it: sizing 20,000 small files first would
+// cost a sixth of their check.
+constexpr std::size_t kMostEntriesSized = 1000;
+
 } // namespace
 
 // What the check's threads share with it: kept alive by each thread, so that an abandoned
 // check's threads end on their own.
 struct ListCheck::Shared {
     struct alignas(64) Worker {
-        std::atomic<std::uint64_t> bytes{0}; // of the file it reads now
+        std::atomic<std::uint64_t> size{0};  // of the file it reads now, at its open
+        std::atomic<std::uint64_t> bytes{0}; // read of it so far
         std::atomic<std::size_t> entry{kNone};
     };
     static constexpr std::size_t kNone = SIZE_MAX;
@@ -76,6 +87,7 @@ struct ListCheck::Shared {
     std::atomic<std::size_t> next{0}, nextToSize{0};
     std::atomic<bool> cancelled{false};
     std::atomic<std::uint64_t> bytesToRead{0}, bytesOfFilesDone{0};
+    std::atomic<std::size_t> entriesDone{0};
     std::unique_ptr<Worker[]> workers;
     std::size_t workerCount = 0;
 
@@ -211,19 +223,35 @@ std::vector<std::pair<std::size_t, EntryState>> ListCheck::TakeChanges() {
     return news;
 }
 
-std::uint64_t ListCheck::bytesRead() const {
+unsigned ListCheck::permilleDone() const {
     const Shared& s = *shared_;
-    std::uint64_t total = s.bytesOfFilesDone.load();
-    for (std::size_t i = 0; i < s.workerCount; ++i) {
-        const std::size_t entry = s.workers[i].entry.load();
-        if (entry != Shared::kNone)
-            total += std::min(s.workers[i].bytes.load(std::memory_order_relaxed), s.sizes[entry]);
+    std::size_t count = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.prepared)
+            return 0;
+        count = s.states.size();
     }
-    return total;
-}
-
-std::uint64_t ListCheck::bytesToRead() const {
-    return shared_->bytesToRead.load();
+    if (const std::uint64_t total = s.bytesToRead.load(); total > 0) {
+        std::uint64_t read = s.bytesOfFilesDone.load();
+        for (std::size_t i = 0; i < s.workerCount; ++i) {
+            const std::size_t entry = s.workers[i].entry.load();
+            if (entry != Shared::kNone)
+                read +=
+                    std::min(s.workers[i].bytes.load(std::memory_order_relaxed), s.sizes[entry]);
+        }
+        return unsigned(std::min(read, total) * 1000 / total);
+    }
+    if (count == 0)
+        return 0;
+    double files = double(s.entriesDone.load());
+    for (std::size_t i = 0; i < s.workerCount; ++i) {
+        const std::uint64_t size = s.workers[i].size.load(std::memory_order_relaxed);
+        if (s.workers[i].entry.load() != Shared::kNone && size > 0)
+            files += double(std::min(s.workers[i].bytes.load(std::memory_order_relaxed), size)) /
+                     double(size);
+    }
+    return unsigned(std::min(files / double(count), 1.0) * 1000);
 }
 
 std::vector<std::size_t> ListCheck::Reading() const {
@@ -347,7 +375,8 @@ void ListCheck::Shared::SizeSome() {
             return;
         const std::size_t end = std::min(count, first + kAtATime);
         std::uint64_t bytes = 0;
-        for (std::size_t i = first; i < end && !cancelled.load(); ++i) {
+        for (std::size_t i = first; i < end && count <= kMostEntriesSized && !cancelled.load();
+             ++i) {
             sizes[i] = RegularFileSizeNow((*list)[i].path);
             bytes += sizes[i];
         }
@@ -365,11 +394,12 @@ void ListCheck::Shared::SizeSome() {
 
 void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
     const ListEntry& entry = (*list)[index];
+    worker.size.store(0);
     worker.bytes.store(0);
     worker.entry.store(index);
     EntryState state;
     try {
-        EntryObserver observer(worker.bytes, cancelled);
+        EntryObserver observer(worker.size, worker.bytes, cancelled);
         // Both cores hash already: the reads stay on the thread that hashes them.
         const std::u16string fileDigest = FileMd5(entry.path, &observer, ReadThread::Caller);
         state.outcome = SameTextNoCase(fileDigest, entry.checksum) ? EntryOutcome::Match
@@ -399,6 +429,7 @@ void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
 void ListCheck::Shared::SetState(std::size_t index, EntryState state) {
     states[index] = std::move(state);
     done[index].store(true, std::memory_order_release);
+    entriesDone.fetch_add(1);
 }
 
 void ListCheck::Shared::WorkerEnded() {

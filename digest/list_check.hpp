@@ -70,10 +70,11 @@ class ListCheck {
     // those ended since, and those being read. From one thread only, the window's.
     std::vector<std::pair<std::size_t, EntryState>> TakeChanges();
 
-    // Bytes read of all the files, and of those sizes together (known once the check has
-    // looked at every entry, 0 before). Read from the window's thread while the check runs.
-    std::uint64_t bytesRead() const;
-    std::uint64_t bytesToRead() const;
+    // How far the check is, in thousandths: of all the files' bytes, sized before the first is
+    // read, for a list of at most a thousand entries; of the files, each counted by the share
+    // read of it, for a longer one, or when the files hold no bytes. Read from the window's
+    // thread while the check runs.
+    unsigned permilleDone() const;
     // The entries being read now.
     std::vector<std::size_t> Reading() const;
 

@@ -181,9 +181,7 @@ void ListCheckWindow::TakeNews() {
 void ListCheckWindow::ShowProgress() {
     if (!check_)
         return;
-    const std::uint64_t total = check_->bytesToRead();
-    if (total > 0)
-        bar_->setValue(int(std::min(check_->bytesRead(), total) * 1000 / total));
+    bar_->setValue(int(check_->permilleDone()));
 }
 
 void ListCheckWindow::ShowReading() {
