@@ -29,6 +29,9 @@ ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
         }
         return reading;
     };
+    // Told at once, not after 256 MiB read: what a list's first bytes are was asked first.
+    if (readBytes >= kMaxStreamedListBytes && file.sizeAtOpen() > kMaxStreamedListBytes)
+        return ListReading{ListVerdict::TooLarge, {}, 0};
     // A file that grows while it is read is still held to the bound.
     const std::uint64_t bound = std::min(readBytes, kMaxStreamedListBytes);
     std::array<unsigned char, 4096> buffer;

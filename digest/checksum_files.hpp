@@ -40,6 +40,8 @@ constexpr std::uint64_t kMaxStreamedListBytes = 256ull * 1024 * 1024;
 // Reads a regular file as a checksum list, streamed, up to `readBytes` of it (a longer one is
 // Unfinished, or TooLarge past kMaxStreamedListBytes), stopping at the first line that is no
 // list line. A file that cannot be opened or read is NotList; memory running out, TooLarge.
+// Asked for kMaxStreamedListBytes, a file longer than that is TooLarge at once, unread: its
+// first bytes were read as a list already.
 ListReading ReadList(const std::u16string& path, std::uint64_t readBytes);
 
 // Where an entry's name leads, the path to open: a relative name counts from the list's

@@ -108,3 +108,19 @@ TEST(ReadList, TellsAListFromAnOrdinaryFileAndABrokenList) {
         EXPECT_EQ(reading.entries.size(), c.entries) << c.label;
     }
 }
+
+// A list longer than the most that is read is told at once, unread past what was asked.
+TEST(ReadList, AListLongerThanTheMostReadIsTooLarge) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a sparse file of 300 MiB";
+#else
+    TempDir dir;
+    std::string list;
+    while (list.size() < 2 * 1024 * 1024)
+        list += kA + "  a.iso\n";
+    const auto path = dir.Write("MD5SUMS", list);
+    std::filesystem::resize_file(path, std::uintmax_t{300} << 20); // sparse: zeros after
+    EXPECT_EQ(ReadList(PathOf(path), 1024 * 1024).verdict, ListVerdict::Unfinished);
+    EXPECT_EQ(ReadList(PathOf(path), kMaxStreamedListBytes).verdict, ListVerdict::TooLarge);
+#endif
+}

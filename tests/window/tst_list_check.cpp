@@ -603,22 +603,26 @@ class ListCheckTest : public QObject {
 
     // A list longer than the window's thread reads, as long as the lists of a folder's files:
     // read by the check's thread, streamed, every entry a row. The same list with a line that
-    // is no list line near its end is not checked, and the window says why.
+    // is no list line near its end, or longer than the most read, is not checked, and the
+    // window says why.
     void longLists_data() {
-        QTest::addColumn<bool>("broken");
-        QTest::newRow("20,000 entries") << false;
-        QTest::newRow("20,000 entries, broken near the end") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("20,000 entries") << "whole";
+        QTest::newRow("20,000 entries, broken near the end") << "broken";
+        QTest::newRow("20,000 entries, then zeros up to 300 MiB") << "too large";
     }
     void longLists() {
-        QFETCH(bool, broken);
+        QFETCH(QString, how);
         WindowFixture f;
         MatchingList files(2);
         constexpr int kAbsent = 20000;
         QByteArray list = LongList(2, kAbsent);
-        if (broken)
+        if (how == "broken")
             list += "voir le site\n" + Md5("z") + "  fin.bin\n";
         QVERIFY(list.size() > 1024 * 1024);
         files.write("MD5SUMS", list);
+        if (how == "too large") // sparse: nothing written past the list
+            QVERIFY(QFile::resize(files.path, qint64(300) << 20));
         f.window->TakeOutsideFile(files.path);
         QPointer<ListCheckWindow> window = ListWindow(f);
         QVERIFY(window);
@@ -626,12 +630,16 @@ class ListCheckTest : public QObject {
         auto* summary = Control<QLabel>(window, "L_Summary");
         QVERIFY(summary->isVisible());
         const QAbstractItemModel* model = Control<QTableView>(window, "LV_Entries")->model();
-        if (broken) {
+        if (how != "whole") {
             QCOMPARE(summary->text(),
-                     QStringLiteral("Ce fichier commence comme une liste de checksums, mais sa "
-                                    "ligne %1 n'est pas une ligne de liste : il n'est pas "
-                                    "vérifié comme une liste.")
-                         .arg(kAbsent + 3));
+                     how == "broken"
+                         ? QStringLiteral("Ce fichier commence comme une liste de checksums, mais "
+                                          "sa ligne %1 n'est pas une ligne de liste : il n'est "
+                                          "pas vérifié comme une liste.")
+                               .arg(kAbsent + 3)
+                         : QStringLiteral("Ce fichier est une liste de checksums trop grande pour "
+                                          "être lue (plus de 256 Mio) : il n'est pas vérifié "
+                                          "comme une liste."));
             QCOMPARE(model->rowCount(), 0);
             QVERIFY(!Control<QPushButton>(window, "B_CopyReport")->isVisible());
             QVERIFY(Control<QPushButton>(window, "B_Close")->isVisible());
