@@ -23,7 +23,6 @@ inline constexpr std::u16string_view kCancel = u"Annuler";
 inline constexpr std::u16string_view kCopyReport = u"Copier le &rapport";
 inline constexpr std::u16string_view kClose = u"&Fermer";
 inline constexpr std::u16string_view kReadingList = u"Lecture de la liste…";
-inline constexpr std::u16string_view kCancelling = u"Annulation…";
 
 // How a name is written in the rows and in the report, so that it names one file on one line:
 // as it is, unless it holds a line break, a backslash or bytes that are not UTF-8; then it
