@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# A whole checksum list: list-check (the list window offscreen, two files at once) against
-# md5sum -c, sha256sum -c and sha512sum -c, in alternating rounds, on 4 cached files of random
-# bytes; then the peak memory of list-check as the files grow in number and in size (sparse
-# files, read as zeros). BUSY=1 keeps the other core busy meanwhile (a spinning process).
+# Whole checksum lists: list-check (the list window offscreen) against md5sum -c on the same
+# cached files, in alternating rounds. First the lists people make of a folder
+# (`find . -type f | xargs md5sum`): 20,000 files of 0-4 KiB and 5,000 of 1-64 KiB, with the
+# peak memory of the first and how long keys wait in the window meanwhile; then 4 large files of
+# random bytes against md5sum -c, sha256sum -c and sha512sum -c, and the peak memory as large
+# files grow in number and in size (sparse files, read as zeros). BUSY=1 keeps one core busy
+# meanwhile, as another program would.
 # Usage: bench/list-bench.sh [BUILD_DIR] [ROUNDS] [MIB_A_FILE]
 set -euo pipefail
 build=${1:-build}
@@ -11,7 +14,81 @@ mib=${3:-256}
 check="$build/bench/list-check"
 [ -x "$check" ] || { echo "build first: $check is missing" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+busy_pid=
+trap '[ -n "$busy_pid" ] && kill "$busy_pid"; rm -rf "$work"' EXIT
+if [ "${BUSY:-0}" = 1 ]; then
+    sh -c 'while :; do :; done' &
+    busy_pid=$!
+    echo "one core kept busy (pid $busy_pid)"
+fi
+
+# shellcheck source=bench/measures.sh
+source "$(dirname "$0")/measures.sh"
+
+# folder, count, least and most bytes a file: files of random bytes in 20 subfolders, and the
+# list md5sum makes of them.
+many_files() {
+    mkdir -p "$1"
+    perl -e '
+        my ($dir, $count, $least, $most) = @ARGV;
+        srand(27);
+        open(my $random, "<:raw", "/dev/urandom") or die;
+        for my $i (1 .. $count) {
+            my $sub = sprintf("%s/d%02d", $dir, $i % 20);
+            mkdir $sub;
+            my $size = $least + int(rand($most - $least + 1));
+            my $bytes = "";
+            while (length($bytes) < $size) {
+                sysread($random, my $piece, $size - length($bytes)) or die "urandom: $!";
+                $bytes .= $piece;
+            }
+            open(my $out, ">:raw", sprintf("%s/f%05d.bin", $sub, $i)) or die "$sub: $!";
+            print $out $bytes;
+            close $out;
+        }' "$1" "$2" "$3" "$4"
+    (cd "$1" && find . -type f -name '*.bin' | sort | xargs md5sum >MD5SUMS)
+}
+
+# label, folder, count: list-check's time from the list handed over to the summary against
+# md5sum -c's, medians of alternating rounds.
+compare() {
+    local label=$1 dir=$2 count=$3
+    find "$dir" -type f -exec cat {} + >/dev/null # warm the page cache
+    "$check" "$dir/MD5SUMS" |
+        grep -qx "Correspondent : $count · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0" ||
+        { echo "list-check disagrees with md5sum on $label" >&2; exit 1; }
+    : >"$work/ours" && : >"$work/ours-process" && : >"$work/md5sum"
+    for _ in $(seq "$rounds"); do
+        local start end
+        start=$(date +%s.%N)
+        "$check" "$dir/MD5SUMS" | sed -n 's/^seconds //p' >>"$work/ours"
+        end=$(date +%s.%N)
+        echo "$end - $start" | bc -l >>"$work/ours-process"
+        wall sh -c "cd '$dir' && md5sum -c --quiet MD5SUMS" >>"$work/md5sum"
+    done
+    local t_ours t_process t_md5sum r
+    t_ours=$(median "$work/ours")
+    t_process=$(median "$work/ours-process")
+    t_md5sum=$(median "$work/md5sum")
+    r=$(ratio "$t_md5sum" "$t_ours")
+    printf '%-22s list-check %6.3f s (whole process %6.3f s), md5sum -c %6.3f s: %5.2f x (target >= 1.5: %s)\n' \
+        "$label" "$t_ours" "$t_process" "$t_md5sum" "$r" "$(verdict "$r" '>=' 1.5)"
+}
+
+many_files "$work/small" 20000 0 4096
+many_files "$work/medium" 5000 1024 65536
+compare "20,000 x 0-4 KiB" "$work/small" 20000
+compare "5,000 x 1-64 KiB" "$work/medium" 5000
+p_list=$(peak "$check" "$work/small/MD5SUMS")
+printf 'peak memory, list-check %7d KiB (20,000 entries; target <= 65536 KiB: %s)\n' \
+    "$p_list" "$(verdict "$p_list" '<=' 65536)"
+for list in small medium; do
+    keys=$("$check" "$work/$list/MD5SUMS" --keys | sed -n 's/^keys //p')
+    most=$(awk '{print $3}' <<<"$keys")
+    printf 'keys in the window, %-6s %s (target: most <= 100 ms: %s)\n' "$list" "$keys" \
+        "$(verdict "$most" '<=' 100)"
+done
+rm -rf "$work/small" "$work/medium"
 
 for i in 1 2 3 4; do
     head -c $((mib << 20)) /dev/urandom >"$work/part-$i.bin"
@@ -20,22 +97,13 @@ done
     sha512sum part-*.bin >SHA512SUMS)
 cat "$work"/part-*.bin >/dev/null # warm the page cache
 
-# shellcheck source=bench/measures.sh
-source "$(dirname "$0")/measures.sh"
-
-if [ "${BUSY:-0}" = 1 ]; then
-    nice -n 0 bash -c 'while :; do :; done' &
-    spinner=$!
-    trap 'kill $spinner; rm -rf "$work"' EXIT
-fi
-
-# compare LIST TOOL TARGET: list-check against "TOOL -c LIST", alternating.
-compare() {
+# compare_large LIST TOOL TARGET: list-check against "TOOL -c LIST" on the 4 large files.
+compare_large() {
     local list=$1 tool=$2 target=$3
     "$check" "$work/$list" | grep -qx 'Correspondent : 4 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0' ||
         { echo "list-check disagrees with $tool on $list" >&2; exit 1; }
     tool_c() { (cd "$work" && "$tool" -c --quiet "$list"); }
-    rm -f "$work/ours" "$work/theirs"
+    : >"$work/ours" && : >"$work/theirs"
     for _ in $(seq "$rounds"); do
         wall "$check" "$work/$list" >>"$work/ours"
         wall tool_c >>"$work/theirs"
@@ -51,9 +119,10 @@ compare() {
     printf 'list-check / %-9s %5.3f (target >= %s: %s)\n' "$tool -c" "$r" "$target" \
         "$(verdict "$r" '>=' "$target")"
 }
-compare MD5SUMS md5sum 1.5
-compare SHA256SUMS sha256sum 3
-compare SHA512SUMS sha512sum 3
+compare_large MD5SUMS md5sum 1.5
+compare_large SHA256SUMS sha256sum 3
+compare_large SHA512SUMS sha512sum 3
+rm -f "$work"/part-*.bin
 
 # Memory: 4 files of MIB, 16 files of MIB, 4 files of 4 x MIB.
 sparse_list() { # folder, count, MiB a file
@@ -67,10 +136,10 @@ sparse_list() { # folder, count, MiB a file
     done
     rm "$1/zero.bin"
 }
-sparse_list "$work/small" 4 "$mib"
+sparse_list "$work/few" 4 "$mib"
 sparse_list "$work/many" 16 "$mib"
 sparse_list "$work/large" 4 $((4 * mib))
-p_small=$(peak "$check" "$work/small/MD5SUMS")
+p_small=$(peak "$check" "$work/few/MD5SUMS")
 p_many=$(peak "$check" "$work/many/MD5SUMS")
 p_large=$(peak "$check" "$work/large/MD5SUMS")
 printf 'peak memory, list-check %7d KiB (4 x %d MiB) %7d KiB (16 x %d MiB) %7d KiB (4 x %d MiB)\n' \

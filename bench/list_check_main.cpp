@@ -1,19 +1,35 @@
-// list-check LIST: a whole checksum list checked as the user checks it. Builds the real main
-// window offscreen, hands it the list as a drop would, and times from there until the list
-// window shows its summary. Prints the summary, then "seconds SECONDS". Exit 0 when every entry
-// corresponds, 1 otherwise.
+// list-check LIST [--keys]: a whole checksum list checked as the user checks it. Builds the real
+// main window offscreen, hands it the list as a drop would, and times from there until the list
+// window shows its summary. Prints the summary, then "seconds SECONDS". With --keys, a thread of
+// its own plays a user pressing Down and Up in the list window every 20 ms, as the system
+// delivers keys, from the moment the window opens until a second after the summary; then prints
+// "keys COUNT most-ms MS median-ms MS": how long each key waited before the window took it.
+// Exit 0 when every entry corresponds, 1 otherwise.
 #include "digest/native_path.hpp"
 #include "window/FMain.hpp"
 #include "window/error_reporter.hpp"
 #include "window/list_check_window.hpp"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <qpa/qwindowsysteminterface.h>
+#include <thread>
+#include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // The offscreen platform warns about what it cannot do for a window; only real trouble is shown.
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -21,11 +37,68 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// Keys sent as the system sends them, and the wait of each until the table took it.
+class KeyPlayer : public QObject {
+  public:
+    explicit KeyPlayer(QWidget* window) : window_(window->windowHandle()) {
+        window->findChild<QTableView*>()->installEventFilter(this);
+        thread_ = std::thread([this] { Play(); });
+    }
+    ~KeyPlayer() override { Stop(); }
+    void Stop() {
+        stop_.store(true);
+        if (thread_.joinable())
+            thread_.join();
+    }
+    std::vector<double> waits() const {
+        std::lock_guard lock(mutex_);
+        return waits_;
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            std::lock_guard lock(mutex_);
+            if (!sent_.empty()) {
+                waits_.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - sent_.front())
+                        .count());
+                sent_.pop_front();
+            }
+        }
+        return false;
+    }
+
+  private:
+    void Play() {
+        for (int i = 0; !stop_.load(); ++i) {
+            const int key = i % 2 ? Qt::Key_Up : Qt::Key_Down;
+            {
+                std::lock_guard lock(mutex_);
+                sent_.push_back(Clock::now());
+            }
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window_, QEvent::KeyPress, key, Qt::NoModifier);
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window_, QEvent::KeyRelease, key, Qt::NoModifier);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    QPointer<QWindow> window_;
+    mutable std::mutex mutex_;
+    std::deque<Clock::time_point> sent_;
+    std::vector<double> waits_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: list-check LIST\n", stderr);
+    const bool keys = argc == 3 && std::strcmp(argv[2], "--keys") == 0;
+    if (argc != 2 && !keys) {
+        std::fputs("usage: list-check LIST [--keys]\n", stderr);
         return 2;
     }
     qInstallMessageHandler(QuietMessages);
@@ -41,7 +114,7 @@ int main(int argc, char** argv) {
     window.show();
     QCoreApplication::processEvents();
 
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     window.TakeOutsideFile(
         QString::fromStdU16String(digest::AbsolutePathText(digest::PathText(argv[1]))));
     QPointer<ListCheckWindow> check = window.findChild<ListCheckWindow*>();
@@ -49,13 +122,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "list-check: %s is no list that the list window checks\n", argv[1]);
         return 1;
     }
+    std::unique_ptr<KeyPlayer> player;
+    if (keys) {
+        check->activateWindow();
+        player = std::make_unique<KeyPlayer>(check);
+    }
     auto* summary = check->findChild<QLabel*>(QStringLiteral("L_Summary"));
     while (check && check->checking())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const QString text = summary->text();
     std::printf("%s\nseconds %.4f\n", qPrintable(text), seconds);
+    if (player) {
+        // A second more: what follows the summary counts too.
+        QTimer::singleShot(1000, &application, &QCoreApplication::quit);
+        application.exec();
+        player->Stop();
+        QCoreApplication::processEvents();
+        std::vector<double> waits = player->waits();
+        std::sort(waits.begin(), waits.end());
+        std::printf("keys %zu most-ms %.1f median-ms %.1f\n", waits.size(),
+                    waits.empty() ? 0.0 : waits.back(),
+                    waits.empty() ? 0.0 : waits[waits.size() / 2]);
+    }
     F_Main = nullptr;
     return text.startsWith(QStringLiteral("Correspondent : ")) &&
                    text.endsWith(QStringLiteral("Ne correspondent pas : 0 · Absents : 0 · "

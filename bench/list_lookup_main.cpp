@@ -1,7 +1,7 @@
 // list-lookup [ROUNDS]: the time a hostile checksum list of at most 1 MiB costs the main
 // window's thread when it is dropped or named on the command line (the same calls as
 // TF_Main::TakeOutsideFile makes before it chooses), for lists made to cost as much as possible:
-// many short names of absent files, and long names whose every folder step the system walks.
+// many short names of absent files, and long names of many folder steps.
 #include "digest/checksum_files.hpp"
 #include "digest/native_path.hpp"
 
@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -38,14 +37,14 @@ double MedianMilliseconds(const std::u16string& list, int rounds) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const auto entries = digest::ListEntries(list);
-        const bool wholeList = entries && (entries->size() > digest::kMaxLookedUpEntries ||
-                                           digest::ExistingEntryCount(*entries, 2) >= 2);
-        const auto found = wholeList ? std::nullopt : digest::SoleListedFile(list);
+        // Read as far as the window's thread reads, and made into entries: no name is looked
+        // up there, a list of two entries or more goes to the list window.
+        const digest::ListReading reading = digest::ReadList(list, digest::kMaxListBytes);
+        const std::size_t named = digest::NamedEntries(list, reading.entries).size();
         const std::chrono::duration<double, std::milli> spent =
             std::chrono::steady_clock::now() - start;
-        if (found)
-            std::fputs("unexpected: a file was found\n", stderr);
+        if (reading.verdict != digest::ListVerdict::List || named < 2)
+            std::fputs("unexpected: no list of several entries\n", stderr);
         times.push_back(spent.count());
     }
     std::sort(times.begin(), times.end());
@@ -65,10 +64,9 @@ int main(int argc, char** argv) {
         std::size_t nameBytes;
     };
     const Case cases[] = {
-        {"1 MiB of short names (more entries than looked up)", 1 << 20, 8},
-        {"the most entries looked up, short names", digest::kMaxLookedUpEntries, 8},
-        {"the most entries looked up, 1 MiB of long names", digest::kMaxLookedUpEntries, 1000},
-        {"1 MiB of names of 4 KiB", 1 << 20, 4000},
+        {"1 MiB of short names", 1 << 20, 8},
+        {"1 MiB of names of 1 KiB of folder steps", 1 << 20, 1000},
+        {"1 MiB of names of 4 KiB of folder steps", 1 << 20, 4000},
     };
     for (const Case& c : cases) {
         const std::string path = std::string(folder) + "/MD5SUMS";

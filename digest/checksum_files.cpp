@@ -1,6 +1,7 @@
 #include "digest/checksum_files.hpp"
 
 #include "digest/file_exists.hpp"
+#include "digest/list_report.hpp"
 #include "digest/native_file.hpp"
 #include "digest/native_path.hpp"
 #include "digest/text_rules.hpp"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 namespace digest {
 
@@ -31,53 +33,74 @@ std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar) {
     return std::nullopt;
 }
 
-// The name as a list line writes it: a name that holds a line break can only be written
-// escaped, so it is shown so, and stays on one line.
-std::u16string WrittenName(const std::string& name) {
-    if (name.find_first_of("\n\r") == std::string::npos)
-        return PathText(name);
-    std::string written;
-    for (const char c : name) {
-        if (c == '\\')
-            written += "\\\\";
-        else if (c == '\n')
-            written += "\\n";
-        else if (c == '\r')
-            written += "\\r";
-        else
-            written += c;
+ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
+    ChecksumListParser parser;
+    const auto stopped = [&parser] {
+        ListReading reading;
+        if (parser.startedAsList()) {
+            reading.verdict = ListVerdict::Broken;
+            reading.line = parser.lineNumber();
+        }
+        return reading;
+    };
+    // Told at once, not after 256 MiB read: what a list's first bytes are was asked first.
+    if (readBytes >= kMaxStreamedListBytes && file.sizeAtOpen() > kMaxStreamedListBytes)
+        return ListReading{ListVerdict::TooLarge, {}, 0};
+    // A file that grows while it is read is still held to the bound.
+    const std::uint64_t bound = std::min(readBytes, kMaxStreamedListBytes);
+    std::array<unsigned char, 4096> buffer;
+    std::uint64_t total = 0;
+    for (;;) {
+        const std::size_t wanted =
+            total < bound ? std::size_t(std::min<std::uint64_t>(buffer.size(), bound - total)) : 1;
+        const auto n = file.Read(buffer.data(), wanted);
+        if (!n)
+            return {};
+        if (*n == 0) {
+            auto entries = parser.Finish();
+            if (!entries)
+                return stopped();
+            ListReading reading{ListVerdict::List, std::move(*entries), 0};
+            reading.clearSigned = parser.clearSigned();
+            return reading;
+        }
+        if (total >= bound) // list lines up to the bound, and more bytes
+            return ListReading{bound >= kMaxStreamedListBytes ? ListVerdict::TooLarge
+                                                              : ListVerdict::Unfinished,
+                               {},
+                               0};
+        total += *n;
+        if (!parser.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), *n)))
+            return stopped();
     }
-    return PathText(written);
 }
 
 } // namespace
 
-std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path,
-                                                           bool* clearSigned) {
+ListReading ReadList(const std::u16string& path, std::uint64_t readBytes) {
     // The digest's own open, which never waits: a FIFO put in the file's place must not hold
     // the caller.
     const NativeFile file = NativeFile::Open(path);
+    if (!file.isOpen() || !file.isRegular())
+        return {};
+    try {
+        return ReadListFrom(file, readBytes);
+    } catch (const std::bad_alloc&) {
+        return ListReading{ListVerdict::TooLarge, {}, 0};
+    }
+}
+
+std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path,
+                                                           bool* clearSigned) {
+    const NativeFile file = NativeFile::Open(path);
     if (!file.isOpen() || !file.isRegular() || file.sizeAtOpen() > kMaxListBytes)
         return std::nullopt;
-
-    ChecksumListParser parser;
-    std::array<unsigned char, 4096> buffer;
-    std::size_t total = 0;
-    for (;;) {
-        const auto n = file.Read(buffer.data(), buffer.size());
-        if (!n)
-            return std::nullopt;
-        if (*n == 0) {
-            if (clearSigned)
-                *clearSigned = parser.clearSigned();
-            return parser.Finish();
-        }
-        // A file that grows while it is read is still held to the bound.
-        total += *n;
-        if (total > kMaxListBytes ||
-            !parser.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), *n)))
-            return std::nullopt;
-    }
+    ListReading reading = ReadListFrom(file, kMaxListBytes);
+    if (reading.verdict != ListVerdict::List)
+        return std::nullopt;
+    if (clearSigned)
+        *clearSigned = reading.clearSigned;
+    return std::move(reading.entries);
 }
 
 std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
@@ -100,14 +123,11 @@ std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
     return found;
 }
 
-std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath,
-                                                  bool* clearSigned) {
-    const auto entries = ReadChecksumList(listPath, clearSigned);
-    if (!entries)
-        return std::nullopt;
+std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
+                                    const std::vector<ChecksumEntry>& entries) {
     const std::optional<std::u16string> ownFile = ShaSidecarsFile(listPath);
     std::vector<ListEntry> named;
-    for (const ChecksumEntry& entry : *entries) {
+    for (const ChecksumEntry& entry : entries) {
         if (entry.name.empty()) {
             // A checksum alone names no file, but in NAME.sha256 and the like it is NAME's.
             if (ownFile && entry.algorithm != Algorithm::Md5)
@@ -115,10 +135,19 @@ std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath
                                           Utf8ToUtf16(entry.checksum), entry.algorithm});
             continue;
         }
-        named.push_back(ListEntry{WrittenName(entry.name), EntryPath(listPath, entry.name),
-                                  Utf8ToUtf16(entry.checksum), entry.algorithm});
+        named.push_back(ListEntry{list_report::WrittenName(entry.name),
+                                  EntryPath(listPath, entry.name), Utf8ToUtf16(entry.checksum),
+                                  entry.algorithm});
     }
     return named;
+}
+
+std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath,
+                                                  bool* clearSigned) {
+    const auto entries = ReadChecksumList(listPath, clearSigned);
+    if (!entries)
+        return std::nullopt;
+    return NamedEntries(listPath, *entries);
 }
 
 std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough) {

@@ -3,6 +3,7 @@
 #include "digest/checksum_list.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,33 @@ constexpr std::size_t kMaxListBytes = 1024 * 1024;
 // tells whether the list came inside a PGP clear signature.
 std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path,
                                                            bool* clearSigned = nullptr);
+
+// How a file read as a checksum list turned out.
+enum class ListVerdict {
+    List,       // a list, read whole: its entries
+    NotList,    // an ordinary file: its first line, or its first bytes, are no list's
+    Broken,     // entries first, then a line that is no list line
+    TooLarge,   // list lines as far as read, in a file longer than kMaxStreamedListBytes
+    Unfinished, // list lines as far as it was read, and more to read
+};
+
+struct ListReading {
+    ListVerdict verdict = ListVerdict::NotList;
+    std::vector<ChecksumEntry> entries; // List
+    std::uint64_t line = 0;             // Broken: the number of the line that is no list line
+    bool clearSigned = false;           // List: it came inside a PGP clear signature
+};
+
+// The most of a list read, streamed, on a thread of the list's check: far more than any list
+// of a folder's files, and bounded so that what the entries cost stays well within memory.
+constexpr std::uint64_t kMaxStreamedListBytes = 256ull * 1024 * 1024;
+
+// Reads a regular file as a checksum list, streamed, up to `readBytes` of it (a longer one is
+// Unfinished, or TooLarge past kMaxStreamedListBytes), stopping at the first line that is no
+// list line. A file that cannot be opened or read is NotList; memory running out, TooLarge.
+// Asked for kMaxStreamedListBytes, a file longer than that is TooLarge at once, unread: its
+// first bytes were read as a list already.
+ListReading ReadList(const std::u16string& path, std::uint64_t readBytes);
 
 // Where an entry's name leads, the path to open: a relative name counts from the list's
 // folder, as md5sum -c run there reads it. Nothing is folded: "link/.." is what the system
@@ -42,7 +70,7 @@ std::optional<ListedFile> SoleListedFile(const std::u16string& listPath);
 
 // One entry of a checksum list that names a file.
 struct ListEntry {
-    std::u16string name;     // as the list writes it: escaped when it holds a line break
+    std::u16string name;     // as the rows and the report write it (list_report::WrittenName)
     std::u16string path;     // where it leads, a relative name counting from the list's folder
     std::u16string checksum; // as the list gives it
     Algorithm algorithm = Algorithm::Md5;
@@ -53,6 +81,10 @@ struct ListEntry {
 // SidecarEntries): there it is NAME's.
 std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath,
                                                   bool* clearSigned = nullptr);
+
+// The entries of the list at listPath that name a file, in the list's order.
+std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
+                                    const std::vector<ChecksumEntry>& entries);
 
 // How many of the entries name a file that exists, counting no further than `enough`.
 std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough);

@@ -103,8 +103,11 @@ std::optional<ChecksumEntry> LineEntry(std::string_view text) {
 bool ChecksumListParser::Feed(std::string_view bytes) {
     if (failed_)
         return false;
-    // No text holds a NUL: this ends most binary files at their first bytes.
-    if (bytes.find('\0') != std::string_view::npos) {
+    // No text holds a NUL: this ends most binary files at their first bytes, on the line
+    // that holds it.
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+        if (Feed(bytes.substr(0, nul)))
+            ++lines_;
         failed_ = true;
         return false;
     }
@@ -112,6 +115,7 @@ bool ChecksumListParser::Feed(std::string_view bytes) {
     std::size_t start = 0;
     for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos;
          start = end + 1) {
+        ++lines_;
         // However the bytes came, a complete line is held to the same bound as a partial one.
         if (end - start > kMaxLineBytes ||
             !TakeLine(std::string_view(pending_).substr(start, end - start))) {
@@ -120,14 +124,19 @@ bool ChecksumListParser::Feed(std::string_view bytes) {
         }
     }
     pending_.erase(0, start);
-    if (pending_.size() > kMaxLineBytes)
+    if (pending_.size() > kMaxLineBytes) {
+        ++lines_;
         failed_ = true;
+    }
     return !failed_;
 }
 
 std::optional<std::vector<ChecksumEntry>> ChecksumListParser::Finish() {
-    if (!failed_ && !pending_.empty() && !TakeLine(pending_))
-        failed_ = true;
+    if (!failed_ && !pending_.empty()) {
+        ++lines_;
+        if (!TakeLine(pending_))
+            failed_ = true;
+    }
     pending_.clear();
     if (failed_ || entries_.empty())
         return std::nullopt;

@@ -45,6 +45,12 @@ class ChecksumListParser {
     // The text came inside a PGP clear signature.
     bool clearSigned() const { return part_ != Part::Plain; }
 
+    // The lines taken whole so far; once the text is no list, the number (from 1) of the line
+    // that made it so.
+    std::size_t lineNumber() const { return lines_; }
+    // Some line before any failure was an entry: the text started as a list.
+    bool startedAsList() const { return !entries_.empty(); }
+
   private:
     // Where a clear-signed text is; Plain for any other.
     enum class Part { Plain, ArmourHeaders, SignedText, Signature, AfterSignature };
@@ -55,6 +61,7 @@ class ChecksumListParser {
     std::string pending_;
     std::vector<ChecksumEntry> entries_;
     Part part_ = Part::Plain;
+    std::size_t lines_ = 0;
     bool atStart_ = true;
     bool failed_ = false;
 };

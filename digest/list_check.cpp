@@ -2,11 +2,14 @@
 
 #include "digest/digest_error.hpp"
 #include "digest/file_digest.hpp"
+#include "digest/list_report.hpp"
 #include "digest/native_file.hpp"
+#include "digest/storage.hpp"
 #include "digest/text_rules.hpp"
 #include "digest/utf.hpp"
 
 #include <algorithm>
+#include <new>
 
 namespace digest {
 
@@ -16,123 +19,388 @@ namespace {
 // Called for every read: a store and a load, on the worker's own cache line.
 class EntryObserver : public ReadObserver {
   public:
-    EntryObserver(std::atomic<std::uint64_t>& bytes, const std::atomic<bool>& cancelled)
-        : bytes_(bytes), cancelled_(cancelled) {}
+    EntryObserver(std::atomic<std::uint64_t>& size, std::atomic<std::uint64_t>& bytes,
+                  const std::atomic<bool>& cancelled)
+        : size_(size), bytes_(bytes), cancelled_(cancelled) {}
+    void Opened(std::uint64_t sizeAtOpen) override {
+        size_.store(sizeAtOpen, std::memory_order_relaxed);
+    }
     bool Read(std::uint64_t bytesSoFar) override {
         bytes_.store(bytesSoFar, std::memory_order_relaxed);
         return !cancelled_.load(std::memory_order_relaxed);
     }
 
   private:
+    std::atomic<std::uint64_t>& size_;
     std::atomic<std::uint64_t>& bytes_;
     const std::atomic<bool>& cancelled_;
 };
 
+// The files asked whether they must be read one at a time: a few, from all along the list.
+constexpr std::size_t kStorageSamples = 16;
+
+// The most entries sized before the first is read, so that the bar counts bytes. Past that the
+// bar counts the files, each by the share read of it: sizing 20,000 small files first would
+// cost a sixth of their check.
+constexpr std::size_t kMostEntriesSized = 1000;
+
 } // namespace
 
-ListCheck::ListCheck(std::vector<ListEntry> entries, unsigned cores, std::function<void()> changed)
-    : entries_(std::move(entries)), sizes_(entries_.size(), 0), changed_(std::move(changed)),
-      workerCount_(cores >= 2 && entries_.size() >= 2 ? 2 : 1), states_(entries_.size()),
-      running_(workerCount_) {
-    workers_ = std::make_unique<Worker[]>(workerCount_);
+// What the check's threads share with it: kept alive by each thread, so that an abandoned
+// check's threads end on their own.
+struct ListCheck::Shared {
+    struct alignas(64) Worker {
+        std::atomic<std::uint64_t> size{0};  // of the file it reads now, at its open
+        std::atomic<std::uint64_t> bytes{0}; // read of it so far
+        std::atomic<std::size_t> entry{kNone};
+    };
+    static constexpr std::size_t kNone = SIZE_MAX;
+
+    Shared(std::u16string path, std::optional<std::vector<ListEntry>> given,
+           ListCheckSettings settings, std::function<void()> changed)
+        : listPath(std::move(path)), given(std::move(given)), settings(std::move(settings)),
+          changed(std::move(changed)) {}
+
+    void Run(std::size_t worker);
+    void Prepare();
+    void ReadList();
+    void SizeSome();
+    void CheckEntry(std::size_t index, Worker& worker);
+    void SetState(std::size_t index, EntryState state);
+    void WorkerEnded();
+    void Notify();
+
+    const std::u16string listPath;
+    std::optional<std::vector<ListEntry>> given;
+    const ListCheckSettings settings;
+
+    std::mutex notifyMutex; // guards what follows
+    std::function<void()> changed;
+    bool silent = false;
+
+    // Written by Prepare before `prepared`, only read after.
+    std::shared_ptr<const std::vector<ListEntry>> list;
+    std::vector<std::uint64_t> sizes;
+    std::u16string problem;
+    std::atomic<unsigned> filesAtOnce{0};
+
+    std::atomic<std::size_t> next{0}, nextToSize{0};
+    std::atomic<bool> cancelled{false};
+    std::atomic<std::uint64_t> bytesToRead{0}, bytesOfFilesDone{0};
+    std::atomic<std::size_t> entriesDone{0};
+    std::unique_ptr<Worker[]> workers;
+    std::size_t workerCount = 0;
+
+    mutable std::mutex mutex; // guards what follows
+    mutable std::condition_variable preparedChanged, runningChanged;
+    bool listed = false, prepared = false;
+    std::size_t sizedCount = 0;
+    std::uint64_t sizedBytes = 0;
+
+    // Each entry's result, written by the one thread that checks it, then marked done: the
+    // threads take no lock an entry, and one held by the system never holds the others.
+    std::vector<EntryState> states;
+    std::unique_ptr<std::atomic<bool>[]> done;
+    // The window's own: the entries whose result it took, and the first it has not.
+    std::vector<bool> taken;
+    std::size_t firstUntaken = 0;
+    std::size_t running = 0;
+};
+
+ListCheck::ListCheck(std::vector<ListEntry> entries, ListCheckSettings settings,
+                     std::function<void()> changed)
+    : shared_(std::make_shared<Shared>(std::u16string(), std::move(entries), settings,
+                                       std::move(changed))) {
+    Start(settings.cores >= 2 && shared_->given->size() >= 2 ? 2 : 1);
+}
+
+ListCheck::ListCheck(std::u16string listPath, ListCheckSettings settings,
+                     std::function<void()> changed)
+    : shared_(std::make_shared<Shared>(std::move(listPath), std::nullopt, settings,
+                                       std::move(changed))) {
+    Start(settings.cores >= 2 ? 2 : 1);
+}
+
+void ListCheck::Start(std::size_t workers) {
+    Shared& s = *shared_;
+    s.workerCount = workers;
+    s.workers = std::make_unique<Shared::Worker[]>(workers);
+    s.running = workers;
     try {
-        for (std::size_t i = 0; i < workerCount_; ++i)
-            threads_.emplace_back([this, i] { Run(workers_[i]); });
-    } catch (...) {
-        // A thread that cannot start: those started do all the work; none at all, the
-        // entries are cancelled and the check ends.
-        std::lock_guard lock(mutex_);
-        running_ -= workerCount_ - threads_.size();
+        for (std::size_t i = 0; i < workers; ++i)
+            threads_.emplace_back([shared = shared_, i] { shared->Run(i); });
+    } catch (const std::exception& error) {
+        // A thread that cannot start: the first does all the work; none at all, the entries
+        // are cancelled and the check ends.
+        std::lock_guard lock(s.mutex);
+        s.running -= workers - threads_.size();
         if (threads_.empty()) {
-            for (std::size_t i = 0; i < states_.size(); ++i) {
-                states_[i].outcome = EntryOutcome::Cancelled;
-                changes_.push_back(i);
-            }
+            s.list = std::make_shared<const std::vector<ListEntry>>(
+                s.given ? std::move(*s.given) : std::vector<ListEntry>());
+            s.problem = s.given ? std::u16string() : Utf8ToUtf16(error.what());
+            s.states.assign(s.list->size(), EntryState{EntryOutcome::Cancelled, {}});
+            s.done = std::make_unique<std::atomic<bool>[]>(s.states.size());
+            for (std::size_t i = 0; i < s.states.size(); ++i)
+                s.done[i].store(true);
+            s.taken.assign(s.states.size(), false);
+            s.next.store(s.states.size());
+            s.prepared = true;
         }
     }
     if (threads_.empty())
-        changed_(); // the end, told as the threads would have told it
+        s.Notify(); // the end, told as the threads would have told it
 }
 
 ListCheck::~ListCheck() {
+    if (abandoned_) {
+        for (std::thread& thread : threads_)
+            thread.detach();
+        return;
+    }
     Cancel();
     for (std::thread& thread : threads_)
         thread.join();
 }
 
 void ListCheck::Cancel() {
-    cancelled_.store(true);
+    shared_->cancelled.store(true);
+}
+
+void ListCheck::Abandon() {
+    Cancel();
+    std::lock_guard lock(shared_->notifyMutex);
+    shared_->silent = true;
+    abandoned_ = true;
 }
 
 bool ListCheck::ended() const {
-    std::lock_guard lock(mutex_);
-    return running_ == 0;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->running == 0;
+}
+
+bool ListCheck::WaitEnded(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(shared_->mutex);
+    return shared_->runningChanged.wait_for(lock, limit, [this] { return shared_->running == 0; });
+}
+
+std::shared_ptr<const std::vector<ListEntry>> ListCheck::entries() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->prepared ? shared_->list : nullptr;
+}
+
+std::u16string ListCheck::listProblem() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->prepared ? shared_->problem : std::u16string();
+}
+
+unsigned ListCheck::filesAtOnce() const {
+    return shared_->filesAtOnce.load();
 }
 
 std::vector<std::pair<std::size_t, EntryState>> ListCheck::TakeChanges() {
-    std::lock_guard lock(mutex_);
-    std::sort(changes_.begin(), changes_.end());
-    changes_.erase(std::unique(changes_.begin(), changes_.end()), changes_.end());
+    Shared& s = *shared_;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.prepared)
+            return {};
+    }
     std::vector<std::pair<std::size_t, EntryState>> news;
-    news.reserve(changes_.size());
-    for (const std::size_t index : changes_)
-        news.emplace_back(index, states_[index]);
-    changes_.clear();
+    // Past the entries claimed, none is done; those being read are news too.
+    const std::size_t end = std::min(s.next.load(), s.states.size());
+    for (std::size_t i = s.firstUntaken; i < end; ++i) {
+        if (s.taken[i] || !s.done[i].load(std::memory_order_acquire))
+            continue;
+        news.emplace_back(i, s.states[i]);
+        s.taken[i] = true;
+    }
+    while (s.firstUntaken < s.states.size() && s.taken[s.firstUntaken])
+        ++s.firstUntaken;
+    for (const std::size_t index : Reading())
+        if (!s.taken[index])
+            news.emplace_back(index, EntryState{EntryOutcome::Reading, {}});
+    std::sort(news.begin(), news.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return news;
 }
 
-std::uint64_t ListCheck::bytesRead() const {
-    std::uint64_t total = bytesOfFilesDone_.load();
-    for (std::size_t i = 0; i < workerCount_; ++i) {
-        const std::size_t entry = workers_[i].entry.load();
-        if (entry != kNone)
-            total += std::min(workers_[i].bytes.load(std::memory_order_relaxed), sizes_[entry]);
+unsigned ListCheck::permilleDone() const {
+    const Shared& s = *shared_;
+    std::size_t count = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.prepared)
+            return 0;
+        count = s.states.size();
     }
-    return total;
+    if (const std::uint64_t total = s.bytesToRead.load(); total > 0) {
+        std::uint64_t read = s.bytesOfFilesDone.load();
+        for (std::size_t i = 0; i < s.workerCount; ++i) {
+            const std::size_t entry = s.workers[i].entry.load();
+            if (entry != Shared::kNone)
+                read +=
+                    std::min(s.workers[i].bytes.load(std::memory_order_relaxed), s.sizes[entry]);
+        }
+        return unsigned(std::min(read, total) * 1000 / total);
+    }
+    if (count == 0)
+        return 0;
+    double files = double(s.entriesDone.load());
+    for (std::size_t i = 0; i < s.workerCount; ++i) {
+        const std::uint64_t size = s.workers[i].size.load(std::memory_order_relaxed);
+        if (s.workers[i].entry.load() != Shared::kNone && size > 0)
+            files += double(std::min(s.workers[i].bytes.load(std::memory_order_relaxed), size)) /
+                     double(size);
+    }
+    return unsigned(std::min(files / double(count), 1.0) * 1000);
 }
 
 std::vector<std::size_t> ListCheck::Reading() const {
+    const Shared& s = *shared_;
     std::vector<std::size_t> reading;
-    for (std::size_t i = 0; i < workerCount_; ++i)
-        if (const std::size_t entry = workers_[i].entry.load(); entry != kNone)
+    for (std::size_t i = 0; i < s.workerCount; ++i)
+        if (const std::size_t entry = s.workers[i].entry.load(); entry != Shared::kNone)
             reading.push_back(entry);
     std::sort(reading.begin(), reading.end());
     return reading;
 }
 
-// Every size is known before the first digest, so that the share read means the same all along.
-void ListCheck::SizeEntries() {
-    std::uint64_t total = 0;
-    for (std::size_t i = 0; i < entries_.size() && !cancelled_.load(); ++i) {
-        sizes_[i] = RegularFileSizeNow(entries_[i].path);
-        total += sizes_[i];
+// The first thread reads the list and decides how many files are read at once; the other
+// helps it size the files meanwhile.
+void ListCheck::Shared::Run(std::size_t worker) {
+    if (worker == 0) {
+        Prepare();
+    } else {
+        std::unique_lock lock(mutex);
+        preparedChanged.wait(lock, [this] { return listed || prepared; });
+        if (!prepared) {
+            lock.unlock();
+            SizeSome();
+            lock.lock();
+            preparedChanged.wait(lock, [this] { return prepared; });
+        }
     }
-    bytesToRead_.store(total);
-}
-
-void ListCheck::Run(Worker& worker) {
-    std::call_once(sized_, [this] { SizeEntries(); }); // the others wait for it
-    for (;;) {
-        const std::size_t index = next_.fetch_add(1);
-        if (index >= entries_.size())
-            break;
-        if (cancelled_.load())
-            SetState(index, {EntryOutcome::Cancelled, {}});
-        else
-            CheckEntry(index, worker);
+    if (worker < filesAtOnce.load()) {
+        for (;;) {
+            const std::size_t index = next.fetch_add(1);
+            if (index >= list->size())
+                break;
+            if (cancelled.load())
+                SetState(index, {EntryOutcome::Cancelled, {}});
+            else
+                CheckEntry(index, workers[worker]);
+        }
     }
     WorkerEnded();
 }
 
-void ListCheck::CheckEntry(std::size_t index, Worker& worker) {
+void ListCheck::Shared::Prepare() {
+    try {
+        if (given)
+            list = std::make_shared<const std::vector<ListEntry>>(std::move(*given));
+        else
+            ReadList();
+        sizes.assign(list->size(), 0);
+        states.assign(list->size(), EntryState{});
+        done = std::make_unique<std::atomic<bool>[]>(list->size());
+        taken.assign(list->size(), false);
+    } catch (const std::bad_alloc&) {
+        list = std::make_shared<const std::vector<ListEntry>>();
+        sizes.clear();
+        states.clear();
+        done.reset();
+        taken.clear();
+        problem = list_report::TooLargeListText(kMaxStreamedListBytes);
+    }
+    {
+        std::lock_guard lock(mutex);
+        listed = true;
+    }
+    preparedChanged.notify_all();
+    SizeSome();
+    {
+        std::unique_lock lock(mutex);
+        preparedChanged.wait(lock, [this] { return sizedCount == list->size(); });
+        bytesToRead.store(sizedBytes);
+    }
+    bool oneAtATime = true;
+    if (settings.cores >= 2 && workerCount >= 2 && list->size() >= 2) {
+        if (settings.oneAtATime) {
+            oneAtATime = *settings.oneAtATime;
+        } else {
+            std::vector<std::u16string> samples;
+            const std::size_t step = std::max<std::size_t>(1, list->size() / kStorageSamples);
+            for (std::size_t i = 0; i < list->size() && samples.size() < kStorageSamples; i += step)
+                samples.push_back((*list)[i].path);
+            oneAtATime = MustReadOneAtATime(samples);
+        }
+    }
+    filesAtOnce.store(oneAtATime ? 1 : 2);
+    {
+        std::lock_guard lock(mutex);
+        prepared = true;
+    }
+    preparedChanged.notify_all();
+    Notify(); // the rows can be shown
+}
+
+void ListCheck::Shared::ReadList() {
+    const ListReading reading = digest::ReadList(listPath, kMaxStreamedListBytes);
+    switch (reading.verdict) {
+    case ListVerdict::List:
+        list =
+            std::make_shared<const std::vector<ListEntry>>(NamedEntries(listPath, reading.entries));
+        return;
+    case ListVerdict::Broken:
+        problem = list_report::BrokenListText(reading.line);
+        break;
+    case ListVerdict::TooLarge:
+        problem = list_report::TooLargeListText(kMaxStreamedListBytes);
+        break;
+    case ListVerdict::NotList:
+    case ListVerdict::Unfinished:
+        problem = list_report::UnreadableListText();
+        break;
+    }
+    list = std::make_shared<const std::vector<ListEntry>>();
+}
+
+// Every size is known before the first digest, so that the share read means the same all
+// along. Both threads size the files, a few hundred at a time, whichever comes first.
+void ListCheck::Shared::SizeSome() {
+    constexpr std::size_t kAtATime = 256;
+    const std::size_t count = list->size();
+    for (;;) {
+        const std::size_t first = nextToSize.fetch_add(kAtATime);
+        if (first >= count)
+            return;
+        const std::size_t end = std::min(count, first + kAtATime);
+        std::uint64_t bytes = 0;
+        for (std::size_t i = first; i < end && count <= kMostEntriesSized && !cancelled.load();
+             ++i) {
+            sizes[i] = RegularFileSizeNow((*list)[i].path);
+            bytes += sizes[i];
+        }
+        bool all = false;
+        {
+            std::lock_guard lock(mutex);
+            sizedCount += end - first;
+            sizedBytes += bytes;
+            all = sizedCount == count;
+        }
+        if (all)
+            preparedChanged.notify_all();
+    }
+}
+
+void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
+    const ListEntry& entry = (*list)[index];
+    worker.size.store(0);
     worker.bytes.store(0);
     worker.entry.store(index);
-    SetState(index, {EntryOutcome::Reading, {}});
     EntryState state;
     try {
-        EntryObserver observer(worker.bytes, cancelled_);
+        EntryObserver observer(worker.size, worker.bytes, cancelled);
         // Both cores hash already: the reads stay on the thread that hashes them.
-        const ListEntry& entry = entries_[index];
         const std::u16string fileDigest =
             FileDigest(entry.path, entry.algorithm, &observer, ReadThread::Caller);
         state.outcome = SameTextNoCase(fileDigest, entry.checksum) ? EntryOutcome::Match
@@ -155,30 +423,29 @@ void ListCheck::CheckEntry(std::size_t index, Worker& worker) {
     }
     // Counted as done only once it is no longer counted as read: the share never overshoots.
     worker.entry.store(kNone);
-    bytesOfFilesDone_.fetch_add(sizes_[index]);
+    bytesOfFilesDone.fetch_add(sizes[index]);
     SetState(index, std::move(state));
 }
 
-// The window is told when news arrive after it took the last ones: a long list that ends
-// quickly, all its entries missing, costs it one wake-up, not one an entry.
-void ListCheck::SetState(std::size_t index, EntryState state) {
-    bool first = false;
-    {
-        std::lock_guard lock(mutex_);
-        states_[index] = std::move(state);
-        first = changes_.empty();
-        changes_.push_back(index);
-    }
-    if (first)
-        changed_();
+void ListCheck::Shared::SetState(std::size_t index, EntryState state) {
+    states[index] = std::move(state);
+    done[index].store(true, std::memory_order_release);
+    entriesDone.fetch_add(1);
 }
 
-void ListCheck::WorkerEnded() {
+void ListCheck::Shared::WorkerEnded() {
     {
-        std::lock_guard lock(mutex_);
-        --running_;
+        std::lock_guard lock(mutex);
+        --running;
     }
-    changed_();
+    runningChanged.notify_all();
+    Notify();
+}
+
+void ListCheck::Shared::Notify() {
+    std::lock_guard lock(notifyMutex);
+    if (!silent && changed)
+        changed();
 }
 
 } // namespace digest

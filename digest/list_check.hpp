@@ -1,13 +1,17 @@
 #pragma once
 
 #include "digest/checksum_files.hpp"
+#include "digest/entry_state.hpp"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -15,34 +19,30 @@
 
 namespace digest {
 
-// Where the check of one entry of a list stands.
-enum class EntryOutcome {
-    Waiting,
-    Reading,
-    Match,
-    Mismatch,
-    Missing,    // no file by that name
-    Unreadable, // a file that cannot be opened or read, or that is no file a digest reads
-    Cancelled,
-};
-
-struct EntryState {
-    EntryOutcome outcome = EntryOutcome::Waiting;
-    std::u16string reason; // Unreadable: the system's text
+// How many files a list's check reads at once.
+struct ListCheckSettings {
+    unsigned cores = 1; // the usable cores (UsableCores() unless a test says otherwise)
+    // One file at a time (true) or as many as the cores allow (false); asked of the system
+    // (MustReadOneAtATime) when nothing is said.
+    std::optional<bool> oneAtATime;
 };
 
 // The check of every entry of a checksum list, on threads of its own: two files are digested at
 // once when two cores are usable, each read by the thread that hashes it (a third thread a file
-// would only take turns with the two hashing ones), one after the other with a single core. A
-// missing or unreadable entry does not stop the others. Each file is digested by FileDigest with
-// its entry's algorithm, so every rule of a single check holds. Starts at once; the destructor
-// cancels what is left and joins every thread.
+// would only take turns with the two hashing ones), one after the other with a single core or
+// when the files live on a disk that seeks. A missing or unreadable entry does not stop the
+// others. Each file is digested by FileDigest with its entry's algorithm, so every rule of a
+// single check holds. Starts at once; the destructor cancels what is left and joins every
+// thread, unless the check was abandoned.
 class ListCheck {
   public:
-    // cores: the usable cores (UsableCores() unless a test says otherwise). changed: called
-    // from the check's threads, quickly, when news arrive after the last TakeChanges, and when
-    // a thread ends.
-    ListCheck(std::vector<ListEntry> entries, unsigned cores, std::function<void()> changed);
+    // changed: called from the check's threads, quickly, once the entries are known and when a
+    // thread ends; never once Abandon has returned. The other news wait for TakeChanges.
+    ListCheck(std::vector<ListEntry> entries, ListCheckSettings settings,
+              std::function<void()> changed);
+    // The list is read first, streamed, on the check's first thread, however long it is (up to
+    // kMaxStreamedListBytes): the caller's thread reads nothing of it.
+    ListCheck(std::u16string listPath, ListCheckSettings settings, std::function<void()> changed);
     ~ListCheck();
     ListCheck(const ListCheck&) = delete;
     ListCheck& operator=(const ListCheck&) = delete;
@@ -50,51 +50,45 @@ class ListCheck {
     // Stops the files being read at their next read; those not finished end Cancelled. Returns
     // at once: the threads end on their own, ended() then holds.
     void Cancel();
+    // Cancels, and from its return tells nothing more: the threads end on their own, even
+    // those the system holds in a read (a stalled network share), which end when that read
+    // returns; the destructor then waits for none of them.
+    void Abandon();
     // Every entry has its outcome and every thread has done its work: the destructor's join
     // then returns at once.
     bool ended() const;
+    // Waits at most `limit` for ended(); whether it holds.
+    bool WaitEnded(std::chrono::milliseconds limit) const;
 
-    // The entries whose state changed since the last call, with their new state, in order.
+    // The entries, once the list is read (at once when they were given), in the list's order;
+    // nothing before, and nothing when the list is no list after all.
+    std::shared_ptr<const std::vector<ListEntry>> entries() const;
+    // Why the list was not checked: its text once it turned out broken or too large.
+    std::u16string listProblem() const;
+
+    // The entries whose state changed since the last call, with their new state, in order:
+    // those ended since, and those being read. From one thread only, the window's.
     std::vector<std::pair<std::size_t, EntryState>> TakeChanges();
 
-    // Bytes read of all the files, and of those sizes together (known once the check has
-    // looked at every entry, 0 before). Read from the window's thread while the check runs.
-    std::uint64_t bytesRead() const;
-    std::uint64_t bytesToRead() const { return bytesToRead_.load(); }
+    // How far the check is, in thousandths: of all the files' bytes, sized before the first is
+    // read, for a list of at most a thousand entries; of the files, each counted by the share
+    // read of it, for a longer one, or when the files hold no bytes. Read from the window's
+    // thread while the check runs.
+    unsigned permilleDone() const;
     // The entries being read now.
     std::vector<std::size_t> Reading() const;
 
     std::size_t threadCount() const { return threads_.size(); }
+    // How many files are read at once, once decided (0 before).
+    unsigned filesAtOnce() const;
 
   private:
-    struct alignas(64) Worker {
-        std::atomic<std::uint64_t> bytes{0}; // of the file it reads now
-        std::atomic<std::size_t> entry{kNone};
-    };
-    static constexpr std::size_t kNone = SIZE_MAX;
+    struct Shared;
+    void Start(std::size_t workers);
 
-    void Run(Worker& worker);
-    void SizeEntries();
-    void CheckEntry(std::size_t index, Worker& worker);
-    void SetState(std::size_t index, EntryState state);
-    void WorkerEnded();
-
-    std::vector<ListEntry> entries_;
-    std::vector<std::uint64_t> sizes_; // from SizeEntries, before any digest
-    std::function<void()> changed_;
-    std::once_flag sized_;
-    std::atomic<std::size_t> next_{0};
-    std::atomic<bool> cancelled_{false};
-    std::atomic<std::uint64_t> bytesToRead_{0}, bytesOfFilesDone_{0};
-    std::unique_ptr<Worker[]> workers_;
-    std::size_t workerCount_;
-
-    mutable std::mutex mutex_; // guards what follows
-    std::vector<EntryState> states_;
-    std::vector<std::size_t> changes_;
-    std::size_t running_;
-
-    std::vector<std::thread> threads_; // last: the threads start once everything else is ready
+    std::shared_ptr<Shared> shared_;
+    std::vector<std::thread> threads_;
+    bool abandoned_ = false;
 };
 
 } // namespace digest

@@ -11,14 +11,37 @@ bool HoldsOtherThanMd5(const std::vector<ListEntry>& entries) {
                        [](const ListEntry& entry) { return entry.algorithm != Algorithm::Md5; });
 }
 
+OutsideFileUse UseOfOutsideFile(const std::u16string& path) {
+    OutsideFileUse use;
+    ListReading reading = ReadList(path, kMaxListBytes);
+    switch (reading.verdict) {
+    case ListVerdict::List:
+        break;
+    case ListVerdict::Unfinished:
+        use.kind = OutsideFileUse::Kind::LongList;
+        return use;
+    case ListVerdict::Broken:
+        use.kind = OutsideFileUse::Kind::BrokenList;
+        use.brokenLine = reading.line;
+        return use;
+    case ListVerdict::NotList:
+    case ListVerdict::TooLarge:
+        return use;
+    }
+    use.list.entries = NamedEntries(path, reading.entries);
+    use.list.clearSigned = reading.clearSigned;
+    if (use.list.entries.size() >= 2 || HoldsOtherThanMd5(use.list.entries))
+        use.kind = OutsideFileUse::Kind::WholeList;
+    else if (use.list.entries.size() == 1)
+        use.kind = OutsideFileUse::Kind::OneEntry;
+    return use;
+}
+
 std::optional<ListToCheck> WholeListToCheck(const std::u16string& listPath) {
-    ListToCheck list;
-    auto entries = ListEntries(listPath, &list.clearSigned);
-    if (!entries || !(HoldsOtherThanMd5(*entries) || entries->size() > kMaxLookedUpEntries ||
-                      ExistingEntryCount(*entries, 2) >= 2))
+    OutsideFileUse use = UseOfOutsideFile(listPath);
+    if (use.kind != OutsideFileUse::Kind::WholeList)
         return std::nullopt;
-    list.entries = std::move(*entries);
-    return list;
+    return std::move(use.list);
 }
 
 std::optional<ListToCheck> SidecarToCheck(const std::u16string& path) {

@@ -17,11 +17,23 @@ struct ListToCheck {
 // Whether any entry is of another algorithm than MD5: the main window checks MD5 alone.
 bool HoldsOtherThanMd5(const std::vector<ListEntry>& entries);
 
-// When the file, taken in verify mode, is a checksum list to check whole: one that holds an entry
-// of another algorithm than MD5, whatever its number of entries; one of more entries than may be
-// looked up on the window's thread (kMaxLookedUpEntries); or one whose entries name two or more
-// files that exist. An MD5 list naming one existing file fills the main window instead
-// (SoleListedFile).
+// What a file named from outside becomes in verify mode, decided from one read of it, no further
+// than kMaxListBytes on the caller's thread (a longer list is read by its check's own thread).
+struct OutsideFileUse {
+    enum class Kind {
+        OrdinaryFile, // no list: the file to check
+        OneEntry,     // an MD5 list of exactly one entry: its file and checksum fill the window
+        WholeList,    // two entries or more, or any entry of another algorithm than MD5
+        LongList,     // a list longer than read here, checked whole and read by its check
+        BrokenList,   // entries, then a line that is no list line: a file, and the user is told
+    };
+    Kind kind = Kind::OrdinaryFile;
+    ListToCheck list;             // OneEntry: its entry; WholeList: every entry
+    std::uint64_t brokenLine = 0; // BrokenList: the line that is no list line
+};
+OutsideFileUse UseOfOutsideFile(const std::u16string& path);
+
+// The entries to check whole when UseOfOutsideFile says WholeList.
 std::optional<ListToCheck> WholeListToCheck(const std::u16string& listPath);
 
 // When the file's sidecar holds a checksum of it of another algorithm than MD5: its checksums of

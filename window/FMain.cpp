@@ -4,6 +4,8 @@
 #include "digest/digest_error.hpp"
 #include "digest/file_exists.hpp"
 #include "digest/file_md5.hpp"
+#include "digest/list_opening.hpp"
+#include "digest/list_report.hpp"
 #include "digest/read_ahead.hpp"
 #include "digest/text_rules.hpp"
 #include "edition/UEdition.hpp"
@@ -501,7 +503,8 @@ void TF_Main::TakeChosenFile(const QString& path) {
     // Checksums of another algorithm are checked in the list window; the main one is MD5's.
     if (auto sidecar = digest::SidecarToCheck(U16(path))) {
         OfferChecksum(QString());
-        OpenListWindow(std::move(*sidecar));
+        OpenListWindow(new ListCheckWindow(std::move(sidecar->entries), ListCheckSettings(), this),
+                       sidecar->clearSigned);
         return;
     }
     OfferChecksum(Q(digest::SidecarChecksum(U16(path)).value_or(std::u16string())));
@@ -516,23 +519,39 @@ void TF_Main::ChooseFile(const QString& path) {
 
 void TF_Main::TakeOutsideFile(const QString& path) {
     if (RB_Check->isChecked()) {
-        if (auto list = digest::WholeListToCheck(U16(path))) {
-            OpenListWindow(std::move(*list));
+        using Kind = digest::OutsideFileUse::Kind;
+        digest::OutsideFileUse use = digest::UseOfOutsideFile(U16(path));
+        switch (use.kind) {
+        case Kind::WholeList:
+            OpenListWindow(new ListCheckWindow(std::move(use.list.entries), ListCheckSettings(), this),
+                           use.list.clearSigned);
             return;
-        }
-        if (const auto listed = digest::SoleListedFile(U16(path))) {
-            ChooseFile(Q(listed->path));
-            OfferChecksum(Q(listed->checksum));
+        case Kind::LongList:
+            OpenListWindow(new ListCheckWindow(U16(path), ListCheckSettings(), this), false);
             return;
+        case Kind::OneEntry:
+            ChooseFile(Q(use.list.entries.front().path));
+            OfferChecksum(Q(use.list.entries.front().checksum));
+            return;
+        case Kind::BrokenList:
+            // Taken as an ordinary file, but not in silence.
+            TakeChosenFile(path);
+            error_reporter::Report(
+                digest::Error(digest::list_report::BrokenListText(use.brokenLine)));
+            return;
+        case Kind::OrdinaryFile:
+            break;
         }
     }
     TakeChosenFile(path);
 }
 
-void TF_Main::OpenListWindow(digest::ListToCheck list) {
-    auto* check = new ListCheckWindow(
-        std::move(list.entries), listCheckCores_ ? listCheckCores_ : digest::UsableCores(), this);
-    if (list.clearSigned)
+digest::ListCheckSettings TF_Main::ListCheckSettings() const {
+    return {listCheckCores_ ? listCheckCores_ : digest::UsableCores(), listCheckOneAtATime_};
+}
+
+void TF_Main::OpenListWindow(ListCheckWindow* check, bool clearSigned) {
+    if (clearSigned)
         check->ShowSignatureNotVerified();
     check->show();
     check->activateWindow(); // where the input goes while it checks

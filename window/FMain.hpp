@@ -1,6 +1,6 @@
 #pragma once
 
-#include "digest/list_opening.hpp"
+#include "digest/list_check.hpp"
 #include "ui_FMain.h"
 #include "window/digest_progress.hpp"
 
@@ -11,6 +11,7 @@
 
 class QContextMenuEvent;
 class QMenu;
+class ListCheckWindow;
 
 // The main window: a file's MD5 checked against a typed checksum, or computed to be copied.
 // The controls are the model: every operation reads them afresh, nothing else is stored.
@@ -48,6 +49,10 @@ class TF_Main : public QWidget, private Ui::TF_Main {
 
     // The usable cores a list check counts on (0: the machine's own), a seam for tests.
     void setListCheckCores(unsigned cores) { listCheckCores_ = cores; }
+    // Whether a list's files are read one at a time; asked of the system when nothing is said.
+    void setListCheckOneAtATime(std::optional<bool> oneAtATime) {
+        listCheckOneAtATime_ = oneAtATime;
+    }
 
     // Answers the open-file dialog instead of showing it: a chosen path, or nothing for cancel.
     using FileChooser = std::function<std::optional<QString>()>;
@@ -98,7 +103,8 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     void TakeChosenFile(const QString& path);
     void ChooseFile(const QString& path);
     void OfferChecksum(const QString& checksum);
-    void OpenListWindow(digest::ListToCheck list);
+    digest::ListCheckSettings ListCheckSettings() const;
+    void OpenListWindow(ListCheckWindow* check, bool clearSigned);
     bool HandleFileDrag(QEvent* event);
 
     QMenu* PM_Edition = nullptr;
@@ -121,6 +127,7 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     DigestProgress::Clock digestClock_;
     DigestProgress::Watcher progressWatcher_;
     unsigned listCheckCores_ = 0;
+    std::optional<bool> listCheckOneAtATime_;
 };
 
 // The one main window, set at start-up.

@@ -1,102 +1,82 @@
 #include "window/list_check_window.hpp"
 
+#include "digest/list_report.hpp"
 #include "window/announcer.hpp"
 #include "window/enter_presses.hpp"
+#include "window/list_entries_model.hpp"
 #include "window/middle_elided_label.hpp"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIcon>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
-using digest::EntryOutcome;
+namespace words = digest::list_report;
 
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
+QString Q(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 
-QString ReportWord(const digest::EntryState& state) {
-    switch (state.outcome) {
-    case EntryOutcome::Match:
-        return QStringLiteral("correspond");
-    case EntryOutcome::Mismatch:
-        return QStringLiteral("ne correspond pas");
-    case EntryOutcome::Missing:
-        return QStringLiteral("absent");
-    case EntryOutcome::Unreadable:
-        return QStringLiteral("illisible (%1)").arg(Q(state.reason));
-    case EntryOutcome::Cancelled:
-        return QStringLiteral("annulé");
-    case EntryOutcome::Waiting:
-    case EntryOutcome::Reading:
-        break;
-    }
-    return QStringLiteral("en attente");
-}
-
-QIcon ResultIcon(EntryOutcome outcome) {
-    if (outcome == EntryOutcome::Match)
-        return QIcon(QStringLiteral(":/match.png"));
-    if (outcome == EntryOutcome::Mismatch)
-        return QIcon(QStringLiteral(":/no_match.png"));
-    return QIcon();
-}
+// How long a cancelled check is waited for; past that, a read the system holds is left to end
+// on its own. Longer when the window goes with the program, which ends cleaner with its threads
+// joined.
+constexpr std::chrono::milliseconds kCancelGrace{50};
+constexpr std::chrono::milliseconds kCloseGrace{200};
 
 } // namespace
 
-ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries, unsigned cores,
-                                 QWidget* owner)
-    : QWidget(owner, Qt::Window), entries_(std::move(entries)), states_(entries_.size()) {
+ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("F_ListCheck"));
-    setWindowTitle(QStringLiteral("Vérification d'une liste de checksums"));
+    setWindowTitle(Q(words::kTitle));
     setAttribute(Qt::WA_DeleteOnClose);
     if (owner)
         setFont(owner->font()); // a window of its own does not inherit it
 
-    signature_ = new QLabel(QStringLiteral("Signature non vérifiée"), this);
+    signature_ = new QLabel(Q(words::kSignatureNotVerified), this);
     signature_->setObjectName(QStringLiteral("L_Signature"));
     signature_->setTextFormat(Qt::PlainText);
     signature_->hide();
 
-    table_ = new QTableWidget(int(entries_.size()), 2, this);
+    model_ = new ListEntriesModel(this);
+    table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("LV_Entries"));
-    table_->setAccessibleName(QStringLiteral("Fichiers de la liste"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("Fichier"), QStringLiteral("Résultat")});
+    table_->setAccessibleName(Q(words::kTableName));
+    table_->setModel(model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab and Shift+Tab go to the next control, not from cell to cell.
+    table_->setTabKeyNavigation(false);
     table_->setWordWrap(false);
     table_->setTextElideMode(Qt::ElideMiddle);
+    table_->setShowGrid(false);
     table_->verticalHeader()->hide();
+    // Every row as high as the font asks: nothing is measured row by row.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
     table_->horizontalHeader()->resizeSection(1, 220);
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        // Items show their text as it is: no name is ever taken for markup.
-        auto* name = new QTableWidgetItem(Q(entries_[std::size_t(row)].name));
-        name->setToolTip(Qt::convertFromPlainText(name->text(), Qt::WhiteSpaceNoWrap));
-        table_->setItem(row, 0, name);
-        table_->setItem(row, 1, new QTableWidgetItem(ResultText({})));
-    }
+    table_->installEventFilter(this);
 
     reading_ = new MiddleElidedLabel(QString(), this);
     reading_->setObjectName(QStringLiteral("L_Reading"));
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("PB_List"));
-    bar_->setAccessibleName(QStringLiteral("Progression de la vérification"));
+    bar_->setAccessibleName(Q(words::kProgressName));
     bar_->setRange(0, 1000);
     bar_->setValue(0);
     bar_->setFormat(QStringLiteral("%p %"));
@@ -105,12 +85,12 @@ ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries, unsigne
     summary_->setTextFormat(Qt::PlainText);
     summary_->setWordWrap(true);
     summary_->hide();
-    cancel_ = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel_ = new QPushButton(Q(words::kCancel), this);
     cancel_->setObjectName(QStringLiteral("B_Cancel"));
-    copyReport_ = new QPushButton(QStringLiteral("Copier le rapport"), this);
+    copyReport_ = new QPushButton(Q(words::kCopyReport), this);
     copyReport_->setObjectName(QStringLiteral("B_CopyReport"));
     copyReport_->hide();
-    close_ = new QPushButton(QStringLiteral("Fermer"), this);
+    close_ = new QPushButton(Q(words::kClose), this);
     close_->setObjectName(QStringLiteral("B_Close"));
     close_->hide();
     for (QPushButton* button : {cancel_, copyReport_, close_}) {
@@ -136,57 +116,60 @@ ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries, unsigne
     column->addLayout(buttons);
     resize(600, 420);
 
+    // The news are taken in batches: at most one change of the view a tick, whatever the pace
+    // of the check.
     ticker_ = new QTimer(this);
     ticker_->setInterval(kUpdateEveryMs);
     connect(ticker_, &QTimer::timeout, this, [this] {
+        TakeNews();
         ShowProgress();
         ShowReading();
     });
-    ticker_->start();
     // Nothing the user does in the owner can change the check; closing it ends the program.
     if (owner)
         ownerLock_ = std::make_unique<InputLock>(owner, InputLock::Closing::Allowed);
-    check_ = std::make_unique<digest::ListCheck>(entries_, cores, [this] {
-        // From the check's threads: the news are taken on the window's.
-        QMetaObject::invokeMethod(this, &ListCheckWindow::TakeNews, Qt::QueuedConnection);
-    });
     table_->setFocus();
 }
 
-ListCheckWindow::~ListCheckWindow() {
-    check_.reset(); // cancelled and joined before the rows it tells of go
+ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries,
+                                 digest::ListCheckSettings settings, QWidget* owner)
+    : ListCheckWindow(owner) {
+    Start(std::make_unique<digest::ListCheck>(std::move(entries), settings, [this] {
+        // From the check's threads: the news are taken on the window's.
+        QMetaObject::invokeMethod(this, &ListCheckWindow::TakeNews, Qt::QueuedConnection);
+    }));
 }
 
 void ListCheckWindow::ShowSignatureNotVerified() {
     signature_->show();
 }
 
-QString ListCheckWindow::ResultText(const digest::EntryState& state) {
-    switch (state.outcome) {
-    case EntryOutcome::Waiting:
-        return QStringLiteral("En attente");
-    case EntryOutcome::Reading:
-        return QStringLiteral("En cours");
-    case EntryOutcome::Match:
-        return QStringLiteral("Correspond");
-    case EntryOutcome::Mismatch:
-        return QStringLiteral("Ne correspond pas");
-    case EntryOutcome::Missing:
-        return QStringLiteral("Absent");
-    case EntryOutcome::Unreadable:
-        return QStringLiteral("Illisible : ") + Q(state.reason);
-    case EntryOutcome::Cancelled:
-        return QStringLiteral("Annulé");
-    }
-    return QString();
+ListCheckWindow::ListCheckWindow(std::u16string listPath, digest::ListCheckSettings settings,
+                                 QWidget* owner)
+    : ListCheckWindow(owner) {
+    reading_->setFullText(Q(words::kReadingList));
+    Start(std::make_unique<digest::ListCheck>(std::move(listPath), settings, [this] {
+        QMetaObject::invokeMethod(this, &ListCheckWindow::TakeNews, Qt::QueuedConnection);
+    }));
+}
+
+void ListCheckWindow::Start(std::unique_ptr<digest::ListCheck> check) {
+    check_ = std::move(check);
+    ticker_->start();
+}
+
+ListCheckWindow::~ListCheckWindow() {
+    if (!check_)
+        return;
+    check_->Cancel();
+    // A read the system holds keeps its thread: that one ends on its own.
+    if (!check_->WaitEnded(kCloseGrace))
+        check_->Abandon();
+    check_.reset();
 }
 
 QString ListCheckWindow::ReportText() const {
-    QString report;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        report += Q(entries_[i].name) + QStringLiteral(" : ") + ReportWord(states_[i]) +
-                  QLatin1Char('\n');
-    return report;
+    return Q(words::ReportText(model_->entries(), model_->states()));
 }
 
 void ListCheckWindow::TakeNews() {
@@ -194,14 +177,15 @@ void ListCheckWindow::TakeNews() {
         return;
     // Asked first: once it has ended, every change is among those taken next.
     const bool ended = check_->ended();
-    for (auto& [index, state] : check_->TakeChanges()) {
-        QTableWidgetItem* result = table_->item(int(index), 1);
-        result->setText(ResultText(state));
-        result->setIcon(ResultIcon(state.outcome));
-        if (state.outcome == EntryOutcome::Unreadable)
-            result->setToolTip(Qt::convertFromPlainText(result->text(), Qt::WhiteSpaceNoWrap));
-        states_[index] = std::move(state);
+    if (!hasEntries_) {
+        auto entries = check_->entries();
+        if (!entries)
+            return; // the list is being read still
+        hasEntries_ = true;
+        model_->SetEntries(std::move(entries));
+        reading_->setFullText(QString());
     }
+    model_->Update(check_->TakeChanges());
     if (ended)
         Finish();
 }
@@ -209,79 +193,91 @@ void ListCheckWindow::TakeNews() {
 void ListCheckWindow::ShowProgress() {
     if (!check_)
         return;
-    const std::uint64_t total = check_->bytesToRead();
-    if (total > 0)
-        bar_->setValue(int(std::min(check_->bytesRead(), total) * 1000 / total));
+    bar_->setValue(int(check_->permilleDone()));
 }
 
 void ListCheckWindow::ShowReading() {
-    QStringList names;
-    if (check_)
-        for (const std::size_t index : check_->Reading())
-            names << Q(entries_[index].name);
-    const QString text = names.isEmpty()
-                             ? QString()
-                             : QStringLiteral("Lecture : ") + names.join(QStringLiteral(" · "));
+    if (!check_ || !hasEntries_)
+        return;
+    const std::vector<std::size_t> reading = check_->Reading();
+    std::vector<std::u16string_view> names;
+    for (const std::size_t index : reading)
+        if (index < model_->entries().size())
+            names.emplace_back(model_->entries()[index].name);
+    const QString text = Q(words::ReadingText(names));
     if (text != reading_->fullText())
         reading_->setFullText(text);
 }
 
 void ListCheckWindow::Finish() {
-    check_.reset(); // every thread has ended: the join returns at once
-    if (closedWhileChecking_) {
-        deleteLater();
-        return;
-    }
+    ShowProgress(); // where the reading stopped
+    const std::u16string problem = check_->listProblem();
+    check_.reset(); // every thread has ended, or has been let go
     ticker_->stop();
     ownerLock_.reset();
-    bar_->setValue(bar_->maximum());
-    ShowReading();
-    int counts[4] = {};
-    for (const digest::EntryState& state : states_) {
-        switch (state.outcome) {
-        case EntryOutcome::Match:
-            ++counts[0];
-            break;
-        case EntryOutcome::Mismatch:
-            ++counts[1];
-            break;
-        case EntryOutcome::Missing:
-            ++counts[2];
-            break;
-        case EntryOutcome::Unreadable:
-            ++counts[3];
-            break;
-        default:
-            break;
-        }
-    }
+    reading_->setFullText(QString());
+    // Full only when every file was read: a cancelled check says how far it went.
+    if (!cancelled_ && problem.empty())
+        bar_->setValue(bar_->maximum());
     const QString summary =
-        QStringLiteral("Correspondent : %1 · Ne correspondent pas : %2 · Absents : %3 · "
-                       "Illisibles : %4")
-            .arg(counts[0])
-            .arg(counts[1])
-            .arg(counts[2])
-            .arg(counts[3]);
+        problem.empty() ? Q(words::SummaryText(words::TallyOf(model_->states()))) : Q(problem);
     summary_->setText(summary);
     summary_->setAccessibleName(summary);
     summary_->show();
     // The button that stopped the check goes: the next thing to do takes its focus.
     const bool cancelHadFocus = focusWidget() == cancel_;
     cancel_->hide();
-    copyReport_->show();
+    copyReport_->setVisible(problem.empty());
     close_->show();
     if (cancelHadFocus)
-        copyReport_->setFocus(Qt::OtherFocusReason);
+        (problem.empty() ? copyReport_ : close_)->setFocus(Qt::OtherFocusReason);
     Announce(this, summary); // said at once, wherever the focus is
 }
 
+// Told at once: the threads stop at their next read, and the window shows the end. A thread
+// the system holds in a read (a stalled share) is let go: the rows not finished say "Annulé",
+// and it ends when that read returns, with nothing left to tell.
 void ListCheckWindow::Cancel() {
-    if (check_)
-        check_->Cancel(); // the rows not finished become "Annulé" as the threads end
+    if (!check_)
+        return;
+    cancelled_ = true;
+    check_->Cancel();
+    if (check_->WaitEnded(kCancelGrace)) {
+        TakeNews(); // every row as the check ended it
+        return;
+    }
+    check_->Abandon();
+    model_->Update(check_->TakeChanges());
+    model_->CancelUnfinished();
+    Finish();
 }
 
 void ListCheckWindow::CopyReport() {
     QGuiApplication::clipboard()->setText(ReportText(), QClipboard::Clipboard);
+}
+
+// The selected rows as the report writes them, in the list's order.
+void ListCheckWindow::CopySelectedRows() {
+    QModelIndexList rows = table_->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QString lines;
+    for (const QModelIndex& row : rows) {
+        const std::size_t i = std::size_t(row.row());
+        lines += Q(words::ReportLine(model_->entries()[i].name, model_->states()[i])) +
+                 QLatin1Char('\n');
+    }
+    if (!lines.isEmpty())
+        QGuiApplication::clipboard()->setText(lines, QClipboard::Clipboard);
+}
+
+bool ListCheckWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        CopySelectedRows();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // Escape stops a running check, and closes the window once it has ended.
@@ -296,15 +292,15 @@ void ListCheckWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// Closed while it checks: the check is cancelled and the window goes at once, but it is
-// deleted only once its threads have ended, so that a read the system holds (a stalled
-// network share) never holds the program's window; the owner takes input again meanwhile.
+// Closed while it checks: the check is cancelled and let go, and the window goes at once, even
+// while the system holds a read (a stalled network share).
 void ListCheckWindow::closeEvent(QCloseEvent* event) {
     if (check_) {
         check_->Cancel();
+        if (!check_->WaitEnded(kCancelGrace))
+            check_->Abandon();
+        check_.reset();
         ownerLock_.reset();
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        closedWhileChecking_ = true;
     }
     QWidget::closeEvent(event);
 }

@@ -12,8 +12,7 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 printf 'abc' >"$work/abc.txt"
 printf 'abc' >"$work/caf"$'\xe9'".txt"
 printf '900150983cd24fb0d6963f7d28e17f72 *caf\351.txt\n' >"$work/caf"$'\xe9'".txt.md5"
-printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\nd41d8cd98f00b204e9800998ecf8427e  absent.iso\n' \
-    >"$work/MD5SUMS"
+printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\n' >"$work/MD5SUMS"
 truncate -s 64G "$work/grand.bin" # sparse: read far longer than the script waits
 printf '900150983cd24fb0d6963f7d28e17f72  abc.txt\n900150983cd24fb0d6963f7d28e17f72  grand.bin\n' \
     >"$work/deux.md5"

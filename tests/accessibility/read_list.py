@@ -7,7 +7,8 @@ from atspi_window import R, by_name, expect, finish, find_application, listen_to
     pump_until
 
 TITLE = "Vérification d'une liste de checksums"
-SUMMARY = "Correspondent : 1 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0"
+SUMMARY = "Correspondent : 1 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0 · " \
+    "Annulés : 1"
 heard = listen_to_showing()
 
 app = find_application("empreinte")

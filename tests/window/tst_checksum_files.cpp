@@ -44,7 +44,8 @@ class ChecksumFilesTest : public QObject {
     Q_OBJECT
 
   private slots:
-    // E_FileName and E_Checksum after a list is named on the command line in verify mode.
+    // E_FileName and E_Checksum after a list of one entry, or no list, is named on the command
+    // line in verify mode.
     // The expected file is relative to the sample folder; "=" stands for the list itself.
     void aListBringsItsOneExistingFile_data() {
         QTest::addColumn<QString>("listName");
@@ -69,23 +70,14 @@ class ChecksumFilesTest : public QObject {
             << "# sommes MD5\r\n\r\n" + abc + "  abc.txt\r\n"
             << ""
             << "abc.txt" << kAbc;
-        QTest::newRow("several entries, one exists")
-            << "MD5SUMS" << empty + "  absent-1.iso\n" + abc + "  abc.txt\n" + empty + "  b.iso\n"
-            << ""
-            << "abc.txt" << kAbc;
         QTest::newRow("a name in a subfolder") << "MD5SUMS" << empty + "  ./dossier/vide.bin\n"
                                                << ""
                                                << "dossier/vide.bin" << kEmpty;
         QTest::newRow("a checksum typed before stays") << "MD5SUMS" << abc + "  abc.txt\n"
                                                        << kOther << "abc.txt" << kOther;
-        QTest::newRow("no entry exists") << "MD5SUMS" << abc + "  absent.iso\n"
-                                         << ""
-                                         << "="
-                                         << "";
-        QTest::newRow("a malformed line") << "MD5SUMS" << abc + "  abc.txt\nvoir le site\n"
-                                          << ""
-                                          << "="
-                                          << "";
+        QTest::newRow("a single entry, its file absent") << "MD5SUMS" << abc + "  absent.iso\n"
+                                                         << ""
+                                                         << "absent.iso" << kAbc;
         // A SHA-256 list goes to the list window (tst_list_check); no algorithm has 60 digits.
         QTest::newRow("a 60-digit checksum is of no algorithm")
             << "SHA256SUMS" << sha256.left(60) + "  abc.txt\n"
@@ -113,7 +105,25 @@ class ChecksumFilesTest : public QObject {
         const QString expected = fileName == "=" ? listPath : files.dir.filePath(fileName);
         QCOMPARE(f.edit("E_FileName")->text(), expected);
         QCOMPARE(f.edit("E_Checksum")->text(), checksum);
-        QCOMPARE(f.button("B_Check")->isEnabled(), !checksum.isEmpty());
+        // "Vérifier" waits for a file that exists.
+        QCOMPARE(f.button("B_Check")->isEnabled(), !checksum.isEmpty() && QFile::exists(expected));
+        QVERIFY2(f.errorTexts.isEmpty(), qPrintable(f.errorTexts.join('\n')));
+    }
+
+    // A list broken by a line that is no list line is taken as an ordinary file, and a box says
+    // why.
+    void aBrokenListIsAFileAndSaysSo() {
+        WindowFixture f;
+        SampleFiles files;
+        const QString listPath =
+            files.write("MD5SUMS", QByteArray(SampleFiles::kAbcMd5) + "  abc.txt\n" +
+                                       SampleFiles::kEmptyMd5 + "  vide.bin\nvoir le site\n");
+        f.window->TakeOutsideFile(listPath);
+        QCOMPARE(f.edit("E_FileName")->text(), listPath);
+        QCOMPARE(f.errorTexts, QStringList(QStringLiteral(
+                                   "Ce fichier commence comme une liste de checksums, mais "
+                                   "sa ligne 3 n'est pas une ligne de liste : il n'est "
+                                   "pas vérifié comme une liste.")));
     }
 
     // A terabyte that is no list is taken as it is, at once: only its first bytes are read.

@@ -1,6 +1,7 @@
-// A checksum list that names several existing files, checked whole in its own window: the rows
-// and their results, the summary and the report, two files at once, one core, and a cancel at
-// any moment that leaves no thread and no open file behind.
+// A checksum list of two entries or more, checked whole in its own window: the rows and their
+// results, the summary and the report, two files at once, one core or a disk that seeks, a
+// cancel at any moment (a read the system holds included) that leaves no thread and no open
+// file behind, the keyboard, and lists too long to be read on the window's thread.
 #include "digest/digest_error.hpp"
 #include "digest/read_hook.hpp"
 #include "ink.hpp"
@@ -18,7 +19,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -188,20 +189,27 @@ template <typename T> T* Control(QWidget* window, const char* name) {
 }
 
 QStringList Column(QWidget* window, int column) {
-    auto* table = Control<QTableWidget>(window, "LV_Entries");
+    const QAbstractItemModel* model = Control<QTableView>(window, "LV_Entries")->model();
     QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts << table->item(row, column)->text();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, column).data().toString();
     return texts;
 }
 
-QString Summary(int match, int mismatch, int missing, int unreadable) {
-    return QStringLiteral("Correspondent : %1 · Ne correspondent pas : %2 · Absents : %3 · "
-                          "Illisibles : %4")
-        .arg(match)
-        .arg(mismatch)
-        .arg(missing)
-        .arg(unreadable);
+QString Summary(int match, int mismatch, int missing, int unreadable, int cancelled = 0) {
+    QString summary = QStringLiteral("Correspondent : %1 · Ne correspondent pas : %2 · "
+                                     "Absents : %3 · Illisibles : %4")
+                          .arg(match)
+                          .arg(mismatch)
+                          .arg(missing)
+                          .arg(unreadable);
+    if (cancelled > 0)
+        summary += QStringLiteral(" · Annulés : %1").arg(cancelled);
+    return summary;
+}
+
+QIcon CellPicture(QTableView* table, int row) {
+    return qvariant_cast<QIcon>(table->model()->index(row, 1).data(Qt::DecorationRole));
 }
 
 bool SamePicture(const QIcon& icon, const QString& resource) {
@@ -213,9 +221,9 @@ bool SamePicture(const QIcon& icon, const QString& resource) {
 
 // The colour that stands out most at the start of a result cell as drawn, where a picture
 // goes: the picture's, or the text's when there is none.
-QColor DrawnColour(QTableWidget* table, int row) {
+QColor DrawnColour(QTableView* table, int row) {
     const QImage drawn = table->viewport()->grab().toImage();
-    const QRect cell = table->visualItemRect(table->item(row, 1));
+    const QRect cell = table->visualRect(table->model()->index(row, 1));
     const int picture = table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, table);
     const QRect start(cell.topLeft(), QSize(picture + 4, cell.height()));
     return ink::Colour(drawn.copy(start), table->palette().color(QPalette::Base));
@@ -245,6 +253,18 @@ bool DropFile(QWidget* control, const QString& file) {
     return DropOn(control, data);
 }
 
+// The entries of MatchingList(matching) first, then `absent` entries that name no file: as long
+// as the lists people make of a folder's files.
+QByteArray LongList(int matching, int absent) {
+    QByteArray list;
+    for (int n = 1; n <= matching; ++n)
+        list += Md5(Pattern(n, kFileSize)) + "  p" + QByteArray::number(n) + ".bin\n";
+    for (int i = 0; i < absent; ++i)
+        list += Md5(QByteArray::number(i)) + "  photos/2024/vacances/IMG_" +
+                QByteArray::number(100000 + i) + ".jpg\n";
+    return list;
+}
+
 } // namespace
 
 class ListCheckTest : public QObject {
@@ -263,17 +283,18 @@ class ListCheckTest : public QObject {
         QDir(files.dir.path()).mkdir("sous");
         files.write("sous/trois.bin", "abc");
         files.write("deux\nlignes.bin", "abc");
+        files.write("barre\\oblique.bin", "abc");
         // A name that is not UTF-8, as an old archive's, made with its bytes as they are.
         const QByteArray latin1 = QFile::encodeName(files.dir.path()) + "/caf\xe9.bin";
         FILE* made = std::fopen(latin1.constData(), "w");
         QVERIFY(made && std::fputs("abc", made) >= 0 && std::fclose(made) == 0);
         QVERIFY(mkfifo(QFile::encodeName(files.dir.filePath("tube")).constData(), 0600) == 0);
-        const QByteArray list = Md5(one) + "  un.bin\n" + Md5(one) + "  deux.bin\n" + Md5(one) +
-                                "  absent.bin\n" + Md5(one) + "  illisible.bin\n" + Md5(one) +
-                                "  dossier\n" + Md5(one) + "  tube\n" +
-                                QByteArray(SampleFiles::kAbcMd5).toUpper() +
-                                " *./sous/trois.bin\n" + "\\" + SampleFiles::kAbcMd5 +
-                                "  deux\\nlignes.bin\n" + SampleFiles::kAbcMd5 + "  caf\xe9.bin\n";
+        const QByteArray list =
+            Md5(one) + "  un.bin\n" + Md5(one) + "  deux.bin\n" + Md5(one) + "  absent.bin\n" +
+            Md5(one) + "  illisible.bin\n" + Md5(one) + "  dossier\n" + Md5(one) + "  tube\n" +
+            QByteArray(SampleFiles::kAbcMd5).toUpper() + " *./sous/trois.bin\n" + "\\" +
+            SampleFiles::kAbcMd5 + "  deux\\nlignes.bin\n" + SampleFiles::kAbcMd5 +
+            "  caf\xe9.bin\n" + "\\" + SampleFiles::kAbcMd5 + "  barre\\\\oblique.bin\n";
         const QString listPath = files.write("MD5SUMS", list);
         WatchedReads reads({"illisible.bin", 256 * 1024}, {}, false);
 
@@ -289,11 +310,13 @@ class ListCheckTest : public QObject {
 
         auto* summary = Control<QLabel>(window, "L_Summary");
         QTRY_VERIFY_WITH_TIMEOUT(summary->isVisible(), 30000);
-        QCOMPARE(summary->text(), Summary(4, 1, 1, 3));
+        QCOMPARE(summary->text(), Summary(5, 1, 1, 3));
+        // Names with a line break, a backslash or bytes that are not UTF-8 are written escaped,
+        // behind a leading backslash.
         QCOMPARE(Column(window, 0),
                  QStringList({"un.bin", "deux.bin", "absent.bin", "illisible.bin", "dossier",
-                              "tube", "./sous/trois.bin", "deux\\nlignes.bin",
-                              QString::fromStdU16String(u"caf\xDCE9.bin")}));
+                              "tube", "./sous/trois.bin", "\\deux\\nlignes.bin", "\\caf\\xE9.bin",
+                              "\\barre\\\\oblique.bin"}));
         const QString unreadable = QStringLiteral("Illisible : ");
         const QStringList results = {
             "Correspond",
@@ -304,13 +327,14 @@ class ListCheckTest : public QObject {
             unreadable + QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
             "Correspond",
             "Correspond",
+            "Correspond",
             "Correspond"};
         QCOMPARE(Column(window, 1), results);
-        auto* table = Control<QTableWidget>(window, "LV_Entries");
-        QVERIFY(SamePicture(table->item(0, 1)->icon(), ":/match.png"));
-        QVERIFY(SamePicture(table->item(1, 1)->icon(), ":/no_match.png"));
+        auto* table = Control<QTableView>(window, "LV_Entries");
+        QVERIFY(SamePicture(CellPicture(table, 0), ":/match.png"));
+        QVERIFY(SamePicture(CellPicture(table, 1), ":/no_match.png"));
         for (int row = 2; row < 6; ++row)
-            QVERIFY(table->item(row, 1)->icon().isNull());
+            QVERIFY(CellPicture(table, row).isNull());
         // Drawn: a green tick, a red cross, plain text elsewhere.
         const QColor tick = DrawnColour(table, 0), cross = DrawnColour(table, 1),
                      text = DrawnColour(table, 2);
@@ -342,12 +366,14 @@ class ListCheckTest : public QObject {
                                 "dossier : illisible (%2)\n"
                                 "tube : illisible (%3)\n"
                                 "./sous/trois.bin : correspond\n"
-                                "deux\\nlignes.bin : correspond\n"
-                                "caf%4.bin : correspond\n")
+                                "\\deux\\nlignes.bin : correspond\n"
+                                "\\caf\\xE9.bin : correspond\n"
+                                "\\barre\\\\oblique.bin : correspond\n"
+                                "%4\n")
                      .arg(QString::fromStdU16String(digest::SystemErrorText(EIO)),
                           QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
                           QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
-                          QString(QChar(0xDCE9))));
+                          Summary(5, 1, 1, 3)));
         if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
             window->grab().save(QDir(folder).filePath("list-check.png"));
 
@@ -371,7 +397,8 @@ class ListCheckTest : public QObject {
         QGuiApplication::clipboard()->clear();
         PressEnterOn(window, Control<QPushButton>(window, "B_CopyReport"));
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("p1.bin : correspond\np2.bin : correspond\n"));
+                 QStringLiteral("p1.bin : correspond\np2.bin : correspond\n") +
+                     Summary(2, 0, 0, 0) + "\n");
         QVERIFY(window->isVisible());
         PressEnterOn(window, Control<QPushButton>(window, "B_Close"));
         QTRY_VERIFY(!window);
@@ -465,47 +492,79 @@ class ListCheckTest : public QObject {
         QVERIFY(f.edit("E_Checksum")->text().isEmpty());
     }
 
-    // A list with one existing file fills the main window (as before); in compute mode a list
-    // is an ordinary file: no list window either way.
+    // A list of a single entry fills the main window, whether its file exists or not; in
+    // compute mode a list is an ordinary file: no list window either way.
     void noListWindow_data() {
         QTest::addColumn<bool>("computeMode");
         QTest::addColumn<int>("existing");
-        QTest::newRow("verify mode, one existing file") << false << 1;
-        QTest::newRow("compute mode, two existing files") << true << 2;
+        QTest::addColumn<bool>("absent");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("verify mode, one entry") << false << 1 << false << "p1.bin";
+        QTest::newRow("verify mode, one absent entry") << false << 0 << true << "absent.bin";
+        QTest::newRow("compute mode, two existing files") << true << 2 << true << "MD5SUMS";
     }
     void noListWindow() {
         QFETCH(bool, computeMode);
         QFETCH(int, existing);
+        QFETCH(bool, absent);
+        QFETCH(QString, fileName);
         WindowFixture f;
         MatchingList files(existing);
         QFile list(files.path);
         QVERIFY(list.open(QIODevice::Append));
-        list.write(Md5("x") + "  absent.bin\n");
+        if (absent)
+            list.write(Md5("x") + "  absent.bin\n");
         list.close();
         if (computeMode)
             f.click(f.radio("RB_Calc"));
         f.window->TakeOutsideFile(files.path);
         QVERIFY(!ListWindow(f));
-        QCOMPARE(f.edit("E_FileName")->text(),
-                 computeMode ? files.path : files.dir.filePath("p1.bin"));
+        QCOMPARE(f.edit("E_FileName")->text(), files.dir.filePath(fileName));
+        QCOMPARE(f.edit("E_Checksum")->text(),
+                 computeMode ? QString()
+                             : QString::fromLatin1(absent ? Md5("x") : Md5(Pattern(1, kFileSize))));
     }
 
-    // With two cores two files are read at once, each by its own thread; with one, one after
-    // the other on a single thread. The reads wait, with two cores, until a second file is
-    // being read: reads made one file after the other would never meet.
+    // One existing file among entries that name none: the list window, which says so, and the
+    // main window as it was.
+    void oneExistingOfMany() {
+        WindowFixture f;
+        MatchingList files(1);
+        QFile list(files.path);
+        QVERIFY(list.open(QIODevice::Append));
+        list.write(Md5("x") + "  absent-1.bin\n" + Md5("y") + "  absent-2.bin\n");
+        list.close();
+        f.window->TakeOutsideFile(files.path);
+        QPointer<ListCheckWindow> window = ListWindow(f);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
+        QCOMPARE(Column(window, 0), QStringList({"p1.bin", "absent-1.bin", "absent-2.bin"}));
+        QCOMPARE(Column(window, 1), QStringList({"Correspond", "Absent", "Absent"}));
+        QCOMPARE(Control<QLabel>(window, "L_Summary")->text(), Summary(1, 0, 2, 0));
+        QVERIFY(f.edit("E_FileName")->text().isEmpty());
+    }
+
+    // With two cores and solid-state storage two files are read at once, each by its own
+    // thread; with one core, or on a disk that seeks, one after the other on a single thread.
+    // The reads wait, when two are expected, until a second file is being read: reads made one
+    // file after the other would never meet.
     void twoFilesAtOnceOrOneAfterTheOther_data() {
         QTest::addColumn<unsigned>("cores");
+        QTest::addColumn<bool>("oneAtATime");
         QTest::addColumn<int>("filesAtOnce");
-        QTest::newRow("two cores") << 2u << 2;
-        QTest::newRow("one core") << 1u << 1;
+        QTest::newRow("two cores, solid-state") << 2u << false << 2;
+        QTest::newRow("two cores, a disk that seeks") << 2u << true << 1;
+        QTest::newRow("one core") << 1u << false << 1;
     }
     void twoFilesAtOnceOrOneAfterTheOther() {
         QFETCH(unsigned, cores);
+        QFETCH(bool, oneAtATime);
         QFETCH(int, filesAtOnce);
         WindowFixture f;
         MatchingList files(4);
         f.window->setListCheckCores(cores);
-        WatchedReads reads({}, {}, cores >= 2);
+        f.window->setListCheckOneAtATime(oneAtATime);
+        WatchedReads reads({}, {}, filesAtOnce >= 2);
         f.window->TakeOutsideFile(files.path);
         QPointer<ListCheckWindow> window = ListWindow(f);
         QVERIFY(window);
@@ -518,15 +577,20 @@ class ListCheckTest : public QObject {
     }
 
     // Cancelled at several moments, by Escape, "Annuler", the window's close box or the main
-    // window's: the rows not finished say "Annulé", and no thread and no open file is left.
-    // Meanwhile the main window takes no input; after, it does again.
+    // window's, while the system holds a read (the gate): the window says so at once, the rows
+    // not finished say "Annulé", the summary counts them and the bar stays where the reading
+    // stopped; a second Escape or "Fermer" closes the window at once, the read still held.
+    // Once the read returns, no thread and no open file is left. Meanwhile the main window
+    // takes no input; after, it does again.
     void cancelLeavesNothing_data() {
         QTest::addColumn<QString>("gateFile");
         QTest::addColumn<qint64>("gateFrom");
         QTest::addColumn<QString>("how");
-        QTest::newRow("Escape at the first read") << "p1.bin" << qint64(0) << "escape";
-        QTest::newRow("Annuler in the third file") << "p3.bin" << qint64(512 * 1024) << "annuler";
-        QTest::newRow("Enter on Annuler in the first file")
+        QTest::newRow("Escape at the first read, Escape again")
+            << "p1.bin" << qint64(0) << "escape";
+        QTest::newRow("Annuler in the third file, then Fermer")
+            << "p3.bin" << qint64(512 * 1024) << "annuler";
+        QTest::newRow("Enter on Annuler in the first file, then Fermer")
             << "p1.bin" << qint64(512 * 1024) << "annuler by Enter";
         QTest::newRow("closing the window in the last file")
             << "p4.bin" << qint64(512 * 1024) << "close window";
@@ -552,7 +616,8 @@ class ListCheckTest : public QObject {
         auto* reading = Control<MiddleElidedLabel>(window, "L_Reading");
         QTRY_VERIFY2(reading->fullText().contains(gateFile), qPrintable(reading->fullText()));
         QTRY_COMPARE(Column(window, 1)[gated], QStringLiteral("En cours"));
-        QVERIFY(Control<QProgressBar>(window, "PB_List")->value() < 1000);
+        auto* bar = Control<QProgressBar>(window, "PB_List");
+        QVERIFY(bar->value() < 1000);
         if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
             window->grab().save(QDir(folder).filePath("list-check-running.png"));
 
@@ -573,17 +638,14 @@ class ListCheckTest : public QObject {
         else
             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
                 f.window->windowHandle());
-        if (how == "close window") {
-            // Gone at once, while its reads are still held; the main window takes input again.
-            QTRY_VERIFY(!window->isVisible());
-            f.type("E_Checksum", "0");
-            QCOMPARE(f.edit("E_Checksum")->text(), QStringLiteral("0"));
-        }
-        WatchedReads::OpenGate();
 
         const bool annuler = how.startsWith("annuler");
         if (how == "escape" || annuler) {
-            QTRY_VERIFY(!window->checking());
+            // At once, the read still held.
+            QVERIFY(!window->checking());
+            QVERIFY(!WatchedReads::readsAfterGate());
+            auto* summary = Control<QLabel>(window, "L_Summary");
+            QVERIFY(summary->isVisible());
             // "Annuler" is gone: the report's button takes its focus; otherwise it stays.
             QCOMPARE(window->focusWidget(), annuler ? Control<QWidget>(window, "B_CopyReport")
                                                     : Control<QWidget>(window, "LV_Entries"));
@@ -591,23 +653,127 @@ class ListCheckTest : public QObject {
             QCOMPARE(results[gated], QStringLiteral("Annulé"));
             for (const QString& result : results)
                 QVERIFY2(result == "Correspond" || result == "Annulé", qPrintable(result));
-            QCOMPARE(Control<QLabel>(window, "L_Summary")->text(),
-                     Summary(int(results.count("Correspond")), 0, 0, 0));
-            QVERIFY(
-                window->ReportText().contains(QStringLiteral("p%1.bin : annulé\n").arg(gated + 1)));
+            const int matching = int(results.count("Correspond"));
+            QCOMPARE(summary->text(), Summary(matching, 0, 0, 0, 4 - matching));
+            QVERIFY(bar->value() < 1000);
+            const QString report = window->ReportText();
+            QVERIFY(report.contains(QStringLiteral("p%1.bin : annulé\n").arg(gated + 1)));
+            QVERIFY(report.endsWith(summary->text() + "\n"));
             f.type("E_Checksum", "0");
             QCOMPARE(f.edit("E_Checksum")->text(), QStringLiteral("0"));
-            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            if (how == "escape")
+                QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            else
+                f.click(Control<QPushButton>(window, "B_Close"));
         }
+        // Gone at once, while its reads are still held; the main window takes input again.
         QTRY_VERIFY(!window);
         QCOMPARE(f.window->isVisible(), how != "close program");
+        if (how != "close program") {
+            f.type("E_Checksum", "1");
+            QVERIFY(f.edit("E_Checksum")->text().endsWith(QLatin1Char('1')));
+        }
+        WatchedReads::OpenGate();
         // The reads held at the gate, one a thread, were the last: nothing was read after.
+        QTRY_VERIFY(WatchedReads::readsAfterGate() > 0);
         QVERIFY2(WatchedReads::readsAfterGate() <= 2,
                  qPrintable(QString::number(WatchedReads::readsAfterGate())));
         // At most as many as before: Qt may end a thread of its own meanwhile.
         QTRY_VERIFY2(ThreadCount() <= threadsBefore, qPrintable(QString::number(ThreadCount())));
         QTRY_VERIFY2(OpenDescriptorCount() <= descriptorsBefore,
                      qPrintable(QString::number(OpenDescriptorCount())));
+    }
+
+    // The keyboard: Tab and Shift+Tab leave the table at once, Ctrl+C there copies the selected
+    // rows as the report writes them, Alt+R copies the report and Alt+F closes the window.
+    void keyboard() {
+        WindowFixture f;
+        MatchingList files(3);
+        f.window->TakeOutsideFile(files.path);
+        QPointer<ListCheckWindow> window = ListWindow(f);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* table = Control<QTableView>(window, "LV_Entries");
+        QCOMPARE(window->focusWidget(), table);
+
+        QTest::keyClick(table, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Control<QWidget>(window, "B_CopyReport"));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Control<QWidget>(window, "B_Close"));
+
+        table->setFocus();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(0, 0)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          table->visualRect(table->model()->index(2, 1)).center());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("p1.bin : correspond\np3.bin : correspond\n"));
+
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(window->windowHandle(), Qt::Key_R, Qt::AltModifier);
+        // The button's click is shown a moment first.
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), window->ReportText());
+        QVERIFY(window->ReportText().endsWith(Summary(3, 0, 0, 0) + "\n"));
+        QTest::keyClick(window->windowHandle(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(!window);
+    }
+
+    // A list longer than the window's thread reads, as long as the lists of a folder's files:
+    // read by the check's thread, streamed, every entry a row. The same list with a line that
+    // is no list line near its end, or longer than the most read, is not checked, and the
+    // window says why.
+    void longLists_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("20,000 entries") << "whole";
+        QTest::newRow("20,000 entries, broken near the end") << "broken";
+        QTest::newRow("20,000 entries, then zeros up to 300 MiB") << "too large";
+    }
+    void longLists() {
+        QFETCH(QString, how);
+        WindowFixture f;
+        MatchingList files(2);
+        constexpr int kAbsent = 20000;
+        QByteArray list = LongList(2, kAbsent);
+        if (how == "broken")
+            list += "voir le site\n" + Md5("z") + "  fin.bin\n";
+        QVERIFY(list.size() > 1024 * 1024);
+        files.write("MD5SUMS", list);
+        if (how == "too large") // sparse: nothing written past the list
+            QVERIFY(QFile::resize(files.path, qint64(300) << 20));
+        f.window->TakeOutsideFile(files.path);
+        QPointer<ListCheckWindow> window = ListWindow(f);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 60000);
+        auto* summary = Control<QLabel>(window, "L_Summary");
+        QVERIFY(summary->isVisible());
+        const QAbstractItemModel* model = Control<QTableView>(window, "LV_Entries")->model();
+        if (how != "whole") {
+            QCOMPARE(summary->text(),
+                     how == "broken"
+                         ? QStringLiteral("Ce fichier commence comme une liste de checksums, mais "
+                                          "sa ligne %1 n'est pas une ligne de liste : il n'est "
+                                          "pas vérifié comme une liste.")
+                               .arg(kAbsent + 3)
+                         : QStringLiteral("Ce fichier est une liste de checksums trop grande pour "
+                                          "être lue (plus de 256 Mio) : il n'est pas vérifié "
+                                          "comme une liste."));
+            QCOMPARE(model->rowCount(), 0);
+            QVERIFY(!Control<QPushButton>(window, "B_CopyReport")->isVisible());
+            QVERIFY(Control<QPushButton>(window, "B_Close")->isVisible());
+            return;
+        }
+        QCOMPARE(summary->text(), Summary(2, 0, kAbsent, 0));
+        QCOMPARE(model->rowCount(), kAbsent + 2);
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("p1.bin"));
+        QCOMPARE(model->index(kAbsent + 1, 0).data().toString(),
+                 QStringLiteral("photos/2024/vacances/IMG_%1.jpg").arg(100000 + kAbsent - 1));
+        QCOMPARE(Column(window, 1).count(QStringLiteral("Correspond")), 2);
+        QCOMPARE(Control<QProgressBar>(window, "PB_List")->value(), 1000);
     }
 };
 

@@ -1,0 +1,169 @@
+#include "digest/list_report.hpp"
+
+#include "digest/utf.hpp"
+
+namespace digest::list_report {
+
+namespace {
+
+std::u16string Number(std::uint64_t n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// A lone surrogate U+DC80-U+DCFF: a byte that is no part of a UTF-8 character (see Utf8ToUtf16).
+bool IsLoneByte(char16_t c) {
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+bool AsksForEscape(char16_t c) {
+#ifndef _WIN32
+    if (c == u'\\')
+        return true;
+#endif
+    return c == u'\n' || c == u'\r' || IsLoneByte(c);
+}
+
+} // namespace
+
+std::u16string WrittenName(std::string_view nameBytes) {
+    const std::u16string text = Utf8ToUtf16(nameBytes);
+    bool escaped = false;
+    for (const char16_t c : text)
+        escaped = escaped || AsksForEscape(c);
+    if (!escaped)
+        return text;
+    constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string written = u"\\";
+    for (const char16_t c : text) {
+        if (c == u'\\')
+            written += u"\\\\";
+        else if (c == u'\n')
+            written += u"\\n";
+        else if (c == u'\r')
+            written += u"\\r";
+        else if (IsLoneByte(c))
+            written += {u'\\', u'x', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+        else
+            written += c;
+    }
+    return written;
+}
+
+std::u16string ResultText(const EntryState& state) {
+    switch (state.outcome) {
+    case EntryOutcome::Waiting:
+        return u"En attente";
+    case EntryOutcome::Reading:
+        return u"En cours";
+    case EntryOutcome::Match:
+        return u"Correspond";
+    case EntryOutcome::Mismatch:
+        return u"Ne correspond pas";
+    case EntryOutcome::Missing:
+        return u"Absent";
+    case EntryOutcome::Unreadable:
+        return u"Illisible : " + state.reason;
+    case EntryOutcome::Cancelled:
+        return u"Annulé";
+    }
+    return {};
+}
+
+std::u16string ReportLine(std::u16string_view name, const EntryState& state) {
+    std::u16string line(name);
+    line += u" : ";
+    switch (state.outcome) {
+    case EntryOutcome::Match:
+        return line + u"correspond";
+    case EntryOutcome::Mismatch:
+        return line + u"ne correspond pas";
+    case EntryOutcome::Missing:
+        return line + u"absent";
+    case EntryOutcome::Unreadable:
+        return line + u"illisible (" + state.reason + u")";
+    case EntryOutcome::Cancelled:
+        return line + u"annulé";
+    case EntryOutcome::Waiting:
+    case EntryOutcome::Reading:
+        break;
+    }
+    return line + u"en attente";
+}
+
+void Tally::Add(EntryOutcome outcome) {
+    switch (outcome) {
+    case EntryOutcome::Match:
+        ++matching;
+        break;
+    case EntryOutcome::Mismatch:
+        ++mismatching;
+        break;
+    case EntryOutcome::Missing:
+        ++missing;
+        break;
+    case EntryOutcome::Unreadable:
+        ++unreadable;
+        break;
+    case EntryOutcome::Cancelled:
+        ++cancelled;
+        break;
+    case EntryOutcome::Waiting:
+    case EntryOutcome::Reading:
+        break;
+    }
+}
+
+Tally TallyOf(const std::vector<EntryState>& states) {
+    Tally tally;
+    for (const EntryState& state : states)
+        tally.Add(state.outcome);
+    return tally;
+}
+
+std::u16string SummaryText(const Tally& tally) {
+    std::u16string summary = u"Correspondent : " + Number(tally.matching) +
+                             u" · Ne correspondent pas : " + Number(tally.mismatching) +
+                             u" · Absents : " + Number(tally.missing) + u" · Illisibles : " +
+                             Number(tally.unreadable);
+    if (tally.cancelled > 0)
+        summary += u" · Annulés : " + Number(tally.cancelled);
+    return summary;
+}
+
+std::u16string ReportText(const std::vector<ListEntry>& entries,
+                          const std::vector<EntryState>& states) {
+    std::u16string report;
+    for (std::size_t i = 0; i < entries.size() && i < states.size(); ++i)
+        report += ReportLine(entries[i].name, states[i]) + u'\n';
+    return report + SummaryText(TallyOf(states)) + u'\n';
+}
+
+std::u16string ReadingText(const std::vector<std::u16string_view>& names) {
+    if (names.empty())
+        return {};
+    std::u16string text = u"Lecture : ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += u" · ";
+        text += names[i];
+    }
+    return text;
+}
+
+std::u16string BrokenListText(std::uint64_t line) {
+    return u"Ce fichier commence comme une liste de checksums, mais sa ligne " + Number(line) +
+           u" n'est pas une ligne de liste : il n'est pas vérifié comme une liste.";
+}
+
+std::u16string TooLargeListText(std::uint64_t maxBytes) {
+    return u"Ce fichier est une liste de checksums trop grande pour être lue (plus de " +
+           Number(maxBytes >> 20) + u" Mio) : il n'est pas vérifié comme une liste.";
+}
+
+std::u16string UnreadableListText() {
+    return u"Cette liste de checksums n'a pas pu être lue jusqu'au bout : elle n'est pas "
+           u"vérifiée.";
+}
+
+} // namespace digest::list_report
