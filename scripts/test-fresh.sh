@@ -13,6 +13,7 @@ command -v debootstrap >/dev/null ||
   { echo "$0: needs debootstrap; as root: apt-get install debootstrap" >&2; exit 2; }
 
 root=$(mktemp -d "/var/tmp/empreinte-fresh-$suite.XXXXXX")
+chmod 755 "$root" # apt downloads as its own user
 mounted=()
 clean_up() {
   local i
