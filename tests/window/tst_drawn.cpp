@@ -148,14 +148,10 @@ QString TextFault(const QImage& actual, const QImage& reference) {
     const QColor colour = ink::Colour(actual, ground), expected = ink::Colour(reference, ground);
     if (ink::Distance(colour.rgb(), expected.rgb()) > 48)
         return QString("drawn in %1, not %2").arg(colour.name(), expected.name());
-    const double share =
-        double(ink::Amount(actual, ground) + 1) / double(ink::Amount(reference, ground) + 1);
-    if (share < 0.9 || share > 1.1)
-        return QString("%1 times the ink of the reference").arg(share, 0, 'f', 2);
     const auto lines = Lines(actual, ground), expectedLines = Lines(reference, ground);
     if (lines.size() != expectedLines.size())
         return QString("%1 lines, not %2").arg(lines.size()).arg(expectedLines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i)
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         if (std::abs(lines[i].first - expectedLines[i].first) > 2 ||
             std::abs(lines[i].second - expectedLines[i].second) > 2)
             return QString("line %1 at rows %2-%3, not %4-%5")
@@ -164,6 +160,19 @@ QString TextFault(const QImage& actual, const QImage& reference) {
                 .arg(lines[i].second)
                 .arg(expectedLines[i].first)
                 .arg(expectedLines[i].second);
+        // A few words of a line drawn bold or otherwise are lost in the whole block's ink.
+        const QRect rows(0, lines[i].first, actual.width(), lines[i].second - lines[i].first + 1);
+        const double lineShare = double(ink::Amount(actual.copy(rows), ground) + 1) /
+                                 double(ink::Amount(reference.copy(rows), ground) + 1);
+        if (lineShare < 0.9 || lineShare > 1.1)
+            return QString("line %1 has %2 times the ink of the reference")
+                .arg(i + 1)
+                .arg(lineShare, 0, 'f', 2);
+    }
+    const double share =
+        double(ink::Amount(actual, ground) + 1) / double(ink::Amount(reference, ground) + 1);
+    if (share < 0.9 || share > 1.1)
+        return QString("%1 times the ink of the reference").arg(share, 0, 'f', 2);
     const QRect bounds = ink::Bounds(actual, ground),
                 expectedBounds = ink::Bounds(reference, ground);
     if (std::abs(bounds.left() - expectedBounds.left()) > 4 ||
@@ -300,7 +309,6 @@ class DrawnTest : public QObject {
         const QStringList faults = Faults(w.f->window.get(), w.grab(), expected, diff);
         QVERIFY2(!faults.isEmpty(), "no difference seen");
         QVERIFY2(faults.join("; ").contains(seen), qPrintable(faults.join("; ")));
-        qDebug("%s", qPrintable(faults.join("; ")));
     }
 
     void bandAndFieldColours_data() {
