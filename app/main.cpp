@@ -1,5 +1,6 @@
 // empreinte: checks a file against an MD5 checksum, or computes its MD5 to be copied.
 #include "app/command_line.hpp"
+#include "app/utf8_locale.hpp"
 #include "digest/native_path.hpp"
 #include "digest/utf.hpp"
 #include "empreinte_version.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     int qtCount = static_cast<int>(qtArguments.size());
     qtArguments.push_back(nullptr);
 
+    StartInUtf8WhereTheLocaleIsC();
     // Device-independent pixels scale the 96-dpi geometry exactly, 1.5 at 144 dpi included.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

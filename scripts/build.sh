@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds empreinte in build/ (Release with debug info).
+# Configures and builds empreinte in build/ (Release with debug info): everything, or with
+# --program the program alone, without the tests and benchmarks or what they need.
+# Usage: scripts/build.sh [--program]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMPREINTE_WERROR=ON >/dev/null
-cmake --build build
+# Started in the C locale, Qt 6.8's tools run during the build (rcc, the art generator) each
+# tell of their switch to UTF-8.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
+testing=ON target=()
+[ "${1:-}" = --program ] && testing=OFF target=(--target empreinte)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMPREINTE_WERROR=ON \
+  -DBUILD_TESTING=$testing >/dev/null
+cmake --build build "${target[@]}"

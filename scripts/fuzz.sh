@@ -8,20 +8,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 root=$(pwd)
 
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-# clang and its libFuzzer runtime, which comes in a package named after clang's version.
-fuzzer_links() {
-    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
-        clang++ -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null
-}
-if ! command -v clang++ >/dev/null || ! fuzzer_links; then
-    scripts/install-deps.sh
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends clang
-    version=$(clang++ -dumpversion | cut -d. -f1)
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "libclang-rt-$version-dev"
-fi
+scripts/install-deps.sh
+scripts/install-deps.sh --fuzz
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

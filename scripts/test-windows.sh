@@ -18,6 +18,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # wine's own folder inside the build, quiet, with no display and no installer of Mono or Gecko
 # asked for; its server is stopped at the end whatever happens.
 export WINEPREFIX="$PWD/$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# wine makes and opens files whose names are outside ASCII only in a UTF-8 locale: one is set
+# here, whatever the caller's (often none at all).
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 unset DISPLAY WAYLAND_DISPLAY
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # A new prefix is made once, before the tests, each of which would otherwise wait for it.

@@ -64,6 +64,35 @@ class CommandLineTest : public QObject {
             QVERIFY2(std::any_of(lines.begin(), lines.end(), named), qPrintable(option));
         }
     }
+
+    // No locale set, or the C locale: the window opens without a word on the terminal about the
+    // character set (Qt 6.8 would otherwise tell of its switch to UTF-8).
+    void startsSilentlyInTheCLocale_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("no locale") << QString();
+        QTest::newRow("LANG=C") << "LANG";
+        QTest::newRow("LC_ALL=C") << "LC_ALL";
+        QTest::newRow("LC_CTYPE=POSIX") << "LC_CTYPE";
+    }
+    void startsSilentlyInTheCLocale() {
+        QFETCH(QString, variable);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : environment.keys())
+            if (name == "LANG" || name == "LANGUAGE" || name.startsWith("LC_"))
+                environment.remove(name);
+        if (!variable.isEmpty())
+            environment.insert(variable, variable == "LC_CTYPE" ? "POSIX" : "C");
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(EMPREINTE_PROGRAM), QStringList());
+        // The notice would come as Qt starts, well before the window is shown.
+        QVERIFY2(!program.waitForFinished(3000), program.readAllStandardError().constData());
+        program.kill();
+        program.waitForFinished();
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(!err.contains("locale", Qt::CaseInsensitive), qPrintable(err));
+    }
 };
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -94,18 +94,120 @@ QColor Ground(const QImage& image) {
     return QColor::fromRgb(most);
 }
 
-// Pixels whose colour is off by more than anti-aliasing may explain, and the picture of them.
-int Differences(const QImage& actual, const QImage& reference, QImage& diff) {
+// Pixels whose colour is off by more than anti-aliasing may explain, outside the places left
+// out, and the picture of them.
+int Differences(const QImage& actual, const QImage& reference, const QList<QRect>& leftOut,
+                QImage& diff) {
     diff = QImage(actual.size(), QImage::Format_RGB32);
     diff.fill(Qt::white);
     int count = 0;
     for (int y = 0; y < actual.height(); ++y)
         for (int x = 0; x < actual.width(); ++x)
-            if (ink::Distance(actual.pixel(x, y), reference.pixel(x, y)) > 48) {
+            if (ink::Distance(actual.pixel(x, y), reference.pixel(x, y)) > 48 &&
+                std::none_of(leftOut.cbegin(), leftOut.cend(),
+                             [&](const QRect& place) { return place.contains(x, y); })) {
                 diff.setPixel(x, y, qRgb(255, 0, 0));
                 ++count;
             }
     return count;
+}
+
+// The places of the window's texts: its labels that show words rather than a picture.
+QMap<QString, QRect> TextPlaces(QWidget* window) {
+    QMap<QString, QRect> places;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            places.insert(label->objectName(),
+                          QRect(label->mapTo(window, QPoint(0, 0)), label->size()));
+    return places;
+}
+
+// The rows of a text's lines: each run of rows that holds ink.
+QList<std::pair<int, int>> Lines(const QImage& text, const QColor& ground) {
+    QList<std::pair<int, int>> lines;
+    for (int y = 0; y < text.height(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < text.width() && !inked; ++x)
+            inked = ink::Distance(text.pixel(x, y), ground.rgb()) > 96;
+        if (!inked)
+            continue;
+        if (!lines.isEmpty() && lines.last().second == y - 1)
+            lines.last().second = y;
+        else
+            lines.append({y, y});
+    }
+    return lines;
+}
+
+// What a reader sees of a text, compared with the same place of the reference: its colour, how
+// much is written, its lines and where its block stands, and whether it meets the edges of its
+// box. Glyphs placed a fraction of a pixel apart by another version of the toolkit change none
+// of these; a cut, a text drawn bold or with its markup read, a wrong colour or place all do.
+QString TextFault(const QImage& actual, const QImage& reference) {
+    const QColor ground = Ground(reference);
+    const QColor colour = ink::Colour(actual, ground), expected = ink::Colour(reference, ground);
+    if (ink::Distance(colour.rgb(), expected.rgb()) > 48)
+        return QString("drawn in %1, not %2").arg(colour.name(), expected.name());
+    const auto lines = Lines(actual, ground), expectedLines = Lines(reference, ground);
+    if (lines.size() != expectedLines.size())
+        return QString("%1 lines, not %2").arg(lines.size()).arg(expectedLines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (std::abs(lines[i].first - expectedLines[i].first) > 2 ||
+            std::abs(lines[i].second - expectedLines[i].second) > 2)
+            return QString("line %1 at rows %2-%3, not %4-%5")
+                .arg(i + 1)
+                .arg(lines[i].first)
+                .arg(lines[i].second)
+                .arg(expectedLines[i].first)
+                .arg(expectedLines[i].second);
+        // A few words of a line drawn bold or otherwise are lost in the whole block's ink.
+        const QRect rows(0, lines[i].first, actual.width(), lines[i].second - lines[i].first + 1);
+        const double lineShare = double(ink::Amount(actual.copy(rows), ground) + 1) /
+                                 double(ink::Amount(reference.copy(rows), ground) + 1);
+        if (lineShare < 0.9 || lineShare > 1.1)
+            return QString("line %1 has %2 times the ink of the reference")
+                .arg(i + 1)
+                .arg(lineShare, 0, 'f', 2);
+    }
+    const double share =
+        double(ink::Amount(actual, ground) + 1) / double(ink::Amount(reference, ground) + 1);
+    if (share < 0.9 || share > 1.1)
+        return QString("%1 times the ink of the reference").arg(share, 0, 'f', 2);
+    const QRect bounds = ink::Bounds(actual, ground),
+                expectedBounds = ink::Bounds(reference, ground);
+    if (std::abs(bounds.left() - expectedBounds.left()) > 4 ||
+        std::abs(bounds.right() - expectedBounds.right()) > 4)
+        return QString("written from column %1 to %2, not %3 to %4")
+            .arg(bounds.left())
+            .arg(bounds.right())
+            .arg(expectedBounds.left())
+            .arg(expectedBounds.right());
+    const QRect box = actual.rect();
+    const auto meets = [&](const QRect& r) {
+        return QList<bool>{r.left() == box.left(), r.right() == box.right(), r.top() == box.top(),
+                           r.bottom() == box.bottom()};
+    };
+    if (meets(bounds) != meets(expectedBounds))
+        return QStringLiteral("cut at an edge of its box");
+    return QString();
+}
+
+// The window against its reference: every pixel outside its texts, and each text as a reader
+// sees it. Empty when they agree; otherwise what differs.
+QStringList Faults(QWidget* window, const QImage& actual, const QImage& reference, QImage& diff) {
+    QStringList faults;
+    const QMap<QString, QRect> texts = TextPlaces(window);
+    const int differing = Differences(actual, reference, texts.values(), diff);
+    if (differing > 40)
+        faults << QString("%1 pixels differ outside the texts").arg(differing);
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        const QString fault = TextFault(actual.copy(it.value()), reference.copy(it.value()));
+        if (!fault.isEmpty()) {
+            faults << it.key() + ": " + fault;
+            QPainter(&diff).fillRect(it.value(), QColor(255, 0, 0, 64));
+        }
+    }
+    return faults;
 }
 
 // A picture drawn at its own size, with its own transparency, over the window's colour.
@@ -152,16 +254,61 @@ class DrawnTest : public QObject {
         QVERIFY2(!expected.isNull(), qPrintable("no reference " + reference));
         QCOMPARE(actual.size(), expected.size());
         QImage diff;
-        const int differing = Differences(actual, expected, diff);
-        if (differing > 40) {
+        const QStringList faults = Faults(w.f->window.get(), actual, expected, diff);
+        if (!faults.isEmpty()) {
             const QDir out(EMPREINTE_DRAWN_ACTUAL);
             out.mkpath(".");
             actual.save(out.filePath(state + ".png"));
             diff.save(out.filePath(state + "-diff.png"));
-            QFAIL(qPrintable(QString("%1 pixels differ from %2; see %3")
-                                 .arg(differing)
-                                 .arg(reference, out.absolutePath())));
+            QFAIL(qPrintable(QString("%1 differs from %2 (see %3): %4")
+                                 .arg(state, reference, out.absolutePath(), faults.join("; "))));
         }
+    }
+
+    // The comparison with the references sees what a user would see as wrong.
+    void referenceComparisonSeesFaults_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("seen"); // a part of what it reports
+        QTest::newRow("verdict cut at its bottom") << "cut"
+                                                   << "L_Result:";
+        QTest::newRow("name shown as rich text") << "rich text"
+                                                 << "L_Result:";
+        QTest::newRow("verdict in another colour") << "colour"
+                                                   << "L_Result: drawn in";
+        QTest::newRow("verdict moved down") << "moved"
+                                            << "";
+        QTest::newRow("tick missing") << "no picture"
+                                      << "";
+        QTest::newRow("title missing") << "no title"
+                                       << "L_Title:";
+    }
+    void referenceComparisonSeesFaults() {
+        QFETCH(QString, fault);
+        QFETCH(QString, seen);
+        DrawnWindow w("match");
+        QLabel* verdict = w.f->label("L_Result");
+        if (fault == "cut") {
+            verdict->resize(verdict->width(), 2 * QFontMetrics(verdict->font()).height());
+        } else if (fault == "rich text") {
+            verdict->setTextFormat(Qt::RichText);
+            verdict->setText(verdict->text().replace("abc.txt", "<b>abc.txt</b>"));
+        } else if (fault == "colour") {
+            QPalette red = verdict->palette();
+            red.setColor(QPalette::WindowText, QColor(0xa0, 0x10, 0x10));
+            verdict->setPalette(red);
+        } else if (fault == "moved") {
+            verdict->move(verdict->pos() + QPoint(0, 6));
+        } else if (fault == "no picture") {
+            w.f->widget("I_Match")->hide();
+        } else if (fault == "no title") {
+            w.f->label("L_Title")->setText(" ");
+        }
+        const QImage expected = QImage(QDir(EMPREINTE_DRAWN_REFERENCES).filePath("match.png"))
+                                    .convertToFormat(QImage::Format_RGB32);
+        QImage diff;
+        const QStringList faults = Faults(w.f->window.get(), w.grab(), expected, diff);
+        QVERIFY2(!faults.isEmpty(), "no difference seen");
+        QVERIFY2(faults.join("; ").contains(seen), qPrintable(faults.join("; ")));
     }
 
     void bandAndFieldColours_data() {
@@ -254,13 +401,14 @@ class DrawnTest : public QObject {
     }
 
     // Every text of the window stands out from what it is drawn on by at least 3:1 under a dark
-    // palette, and under the light one but for the maker's notice. Text and ground are read from the pixels drawn.
+    // palette, and under the light one but for the maker's notice. Text and ground are read from
+    // the pixels drawn.
     void textsStandOutUnderEveryPalette_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QMargins>("trim"); // around the part of the control where its text is
-        const QMargins inside(4, 4, 4, 4); // within the frame
+        const QMargins inside(4, 4, 4, 4);  // within the frame
         const QMargins besideMark(18, 0, 0, 0);
         const std::tuple<const char*, const char*, QMargins> texts[] = {
             {"start", "L_Title", QMargins()},
@@ -285,7 +433,7 @@ class DrawnTest : public QObject {
                 // (2.3:1, checked by textColours).
                 if (dark || QString(control) != "L_copy")
                     QTest::addRow("%s %s %s", dark ? "dark" : "light", control, state)
-                    << dark << QString(state) << QString(control) << trim;
+                        << dark << QString(state) << QString(control) << trim;
     }
     void textsStandOutUnderEveryPalette() {
         QFETCH(bool, dark);
@@ -303,9 +451,10 @@ class DrawnTest : public QObject {
         const QColor ground = Ground(drawn);
         const QColor text = ink::Colour(drawn, ground);
         const double ratio = ContrastRatio(text, ground);
-        QVERIFY2(ratio >= 3.0, qPrintable(QString("%1 on %2: %3:1")
-                                              .arg(text.name(), ground.name())
-                                              .arg(ratio, 0, 'f', 2)));
+        QVERIFY2(
+            ratio >= 3.0,
+            qPrintable(
+                QString("%1 on %2: %3:1").arg(text.name(), ground.name()).arg(ratio, 0, 'f', 2)));
     }
 
     // A name without blanks wider than the verdict's box is broken, not cut at its right edge,

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QKeySequence>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
@@ -25,6 +26,17 @@ struct Translated {
     }
     QTranslator* translator;
 };
+
+// What the translation of Qt's texts installed on this system says, read from its file: the
+// words and their spacing change from one Qt version to the next.
+QString Installed(const QLocale& locale, const char* context, const char* source) {
+    QTranslator file;
+    const QString text = file.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                             ? file.translate(context, source)
+                             : QString();
+    return text.isEmpty() ? QString::fromLatin1(source) : text;
+}
 
 // What the open dialog showed while it was up.
 struct DialogSeen {
@@ -154,9 +166,13 @@ class OpenDialogTest : public QObject {
                 dialog.reject();
         });
         QVERIFY(first.opened);
-        QCOMPARE(first.lookIn, QString("Voir dans :"));
-        QCOMPARE(first.fileNameLabel, QString("&Nom de fichier :"));
-        QVERIFY2(first.buttons.contains("&Ouvrir") && first.buttons.contains("Annuler"),
+        const QLocale fr = QLocale::system();
+        QVERIFY2(first.lookIn.startsWith("Voir dans"), qPrintable(first.lookIn));
+        QCOMPARE(first.lookIn, Installed(fr, "QFileDialog", "Look in:"));
+        QCOMPARE(first.fileNameLabel, Installed(fr, "QFileDialog", "File &name:"));
+        QVERIFY2(first.buttons.contains(Installed(fr, "QFileDialog", "&Open")) &&
+                     first.buttons.contains(Installed(fr, "QPlatformTheme", "Cancel")) &&
+                     first.buttons.contains("Annuler"),
                  qPrintable(first.buttons.join(", ")));
         QCOMPARE(f.edit("E_FileName")->text(), QDir::toNativeSeparators(files.abc));
         QVERIFY(f.button("B_Check")->isEnabled());
@@ -178,21 +194,22 @@ class OpenDialogTest : public QObject {
 
     void qtTextsFollowTheLocale_data() {
         QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("lookIn");
-        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "Voir dans :";
-        QTest::newRow("Canadian French")
-            << QLocale(QLocale::French, QLocale::Canada) << "Voir dans :";
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "Suchen in:";
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Look in:";
+        QTest::addColumn<QString>("word"); // the first word of "Look in:" in that language
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "Voir";
+        QTest::newRow("Canadian French") << QLocale(QLocale::French, QLocale::Canada) << "Voir";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "Suchen";
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Look";
     }
     void qtTextsFollowTheLocale() {
         QFETCH(QLocale, locale);
-        QFETCH(QString, lookIn);
+        QFETCH(QString, word);
         Translated qt(locale);
         QWidget owner;
         QFileDialog dialog(&owner);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        QCOMPARE(ChildText(dialog, "lookInLabel"), lookIn);
+        const QString lookIn = ChildText(dialog, "lookInLabel");
+        QVERIFY2(lookIn.startsWith(word + ' '), qPrintable(lookIn));
+        QCOMPARE(lookIn, Installed(locale, "QFileDialog", "Look in:"));
         // The edit menu draws its shortcuts with the native text: the window's own "Ctrl+Z".
         QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText),
                  QStringLiteral("Ctrl+Z"));
