@@ -20,7 +20,7 @@ program=(
 # Building and running the tests and benchmarks besides.
 packages=(
   "${program[@]}" qt6-base-private-dev
-  libssl-dev libgtest-dev
+  libgtest-dev
   qt6-gtk-platformtheme gnome-themes-extra
   coreutils openssl bc time
   desktop-file-utils appstream shared-mime-info
