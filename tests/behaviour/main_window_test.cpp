@@ -308,6 +308,27 @@ TEST(MainWindow, AClipboardThatFailsIsReportedOnce) {
     EXPECT_TRUE(Since(w, from).empty());
 }
 
+// Switching to compute mode empties the checksum, whose change handler clears the results, whose
+// emptying of the digest runs the digest's change handler: that one fails. The error ends it and
+// the handlers it runs inside; one box shows it, and the window keeps the state reached.
+TEST(MainWindow, AnErrorInANestedHandlerEndsTheHandlersAroundIt) {
+    fake::TempDir dir;
+    fake::Window w;
+    w.Type(Control::E_Checksum, fake::kAbcMd5);
+    w.Type(Control::E_FileName, U8(dir.Write("abc.txt", "abc")));
+    ASSERT_TRUE(w.Check());
+    w.controls.failOn = "B_Copy disabled";
+    w.Select(Control::RB_Calc);
+    EXPECT_EQ(w.services.errors, std::vector<std::string>{"empreinte | Échec du gestionnaire."});
+    EXPECT_EQ(w.Text(Control::E_Checksum), "");
+    EXPECT_FALSE(w.controls.Enabled(Control::E_Checksum));
+    EXPECT_EQ(w.Text(Control::L_Result), "");
+    EXPECT_EQ(w.Text(Control::E_FileHash), "");
+    EXPECT_TRUE(w.controls.Visible(Control::I_Match));
+    EXPECT_EQ(w.Text(Control::L_FileName), "Fichier dont l'empreinte MD5 est à vérifier");
+    EXPECT_EQ(w.Text(Control::B_Check), "Vérifier");
+}
+
 TEST(MainWindow, AFileThatCannotBeOpenedLeavesTheResultsAsTheyWere) {
 #ifndef _WIN32
     fake::TempDir dir;
