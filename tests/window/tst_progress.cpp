@@ -92,6 +92,19 @@ void ExpectUndisturbed(const WindowFixture& f, const QString& big) {
     QVERIFY(f.errorTexts.isEmpty());
 }
 
+// The threads of this process once those an earlier check left (its worker, a reading thread
+// in a slow read) have ended: the count no longer moves.
+int SettledThreadCount() {
+    int count = ThreadCount();
+    for (int still = 0, waited = 0; still < 10 && waited < 300; ++waited) {
+        QTest::qWait(20);
+        const int now = ThreadCount();
+        still = now == count ? still + 1 : 0;
+        count = now;
+    }
+    return count;
+}
+
 struct Seen {
     std::vector<int> values;
     std::vector<QString> speeds;
@@ -375,8 +388,8 @@ class ProgressTest : public QObject {
         WindowFixture f;
         SampleFiles files;
         const QString slow = files.write("lent.bin", QByteArray(64 * 4096, 'x'));
+        const int threads = SettledThreadCount();
         const int descriptors = OpenDescriptorCount();
-        const int threads = ThreadCount();
         {
             SlowReads reads(std::chrono::milliseconds(5), 20);
             QElapsedTimer clock;
