@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <array>
 #include <limits>
 
 TF_Main* F_Main = nullptr;
@@ -361,47 +362,27 @@ void TF_Main::TakeOutsideFile(const QString& path) {
 // ---- The controls, as the behaviour sees them ----------------------------------------------
 
 QWidget* TF_Main::Widget(Control control) const {
-    switch (control) {
-    case Control::F_Main:
-        return const_cast<TF_Main*>(this);
-    case Control::L_Title:
-        return L_Title;
-    case Control::RB_Check:
-        return RB_Check;
-    case Control::RB_Calc:
-        return RB_Calc;
-    case Control::E_Checksum:
-        return E_Checksum;
-    case Control::L_InputCheckSum:
-        return L_InputCheckSum;
-    case Control::E_FileName:
-        return E_FileName;
-    case Control::B_OpenFile:
-        return B_OpenFile;
-    case Control::L_FileName:
-        return L_FileName;
-    case Control::B_Check:
-        return B_Check;
-    case Control::B_Close:
-        return B_Close;
-    case Control::I_Match:
-        return I_Match;
-    case Control::I_NoMatch:
-        return I_NoMatch;
-    case Control::E_FileHash:
-        return E_FileHash;
-    case Control::L_Result:
-        return L_Result;
-    case Control::CB_Upcase:
-        return CB_Upcase;
-    case Control::I_NotHashMd5:
-        return I_NotHashMd5;
-    case Control::L_NotHashMd5:
-        return L_NotHashMd5;
-    case Control::B_Copy:
-        return B_Copy;
-    }
-    return nullptr;
+    // In the order of behaviour::Control.
+    const std::array<QWidget*, std::size_t(Control::B_Copy) + 1> widgets{const_cast<TF_Main*>(this),
+                                                                         L_Title,
+                                                                         RB_Check,
+                                                                         RB_Calc,
+                                                                         E_Checksum,
+                                                                         L_InputCheckSum,
+                                                                         E_FileName,
+                                                                         B_OpenFile,
+                                                                         L_FileName,
+                                                                         B_Check,
+                                                                         B_Close,
+                                                                         I_Match,
+                                                                         I_NoMatch,
+                                                                         E_FileHash,
+                                                                         L_Result,
+                                                                         CB_Upcase,
+                                                                         I_NotHashMd5,
+                                                                         L_NotHashMd5,
+                                                                         B_Copy};
+    return widgets.at(std::size_t(control));
 }
 
 std::u16string TF_Main::Text(Control control) const {
