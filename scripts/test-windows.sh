@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the digest core, the command-line reader, the probe file-md5.exe (with the
-# program's resources) and their GoogleTest suites for 64-bit Windows with mingw-w64 into
-# build-windows/, and runs the suites with ctest under wine. Installs what is missing first.
+# Cross-builds the digest core, the window's behaviour, the command-line reader, the probe
+# file-md5.exe (with the program's resources) and their GoogleTest suites for 64-bit Windows
+# with mingw-w64 into build-windows/, and runs the suites with ctest under wine. Installs what is missing first.
 # Extra arguments go to ctest (-LE slow leaves out the file over 4 GiB, say).
 set -euo pipefail
 cd "$(dirname "$0")/.."
