@@ -1,6 +1,7 @@
 #pragma once
 
 #include "behaviour/main_window.hpp"
+#include "digest/list_check.hpp"
 #include "ui_FMain.h"
 #include "window/digest_progress.hpp"
 #include "window/input_lock.hpp"

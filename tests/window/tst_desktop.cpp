@@ -227,10 +227,13 @@ class DesktopTest : public QObject {
             return;
         }
         QVERIFY(f.window->isVisible());
-        QCOMPARE(f.label("L_Result")->text(),
-                 focus == "B_Check"
-                     ? QString("L'empreinte du fichier abc.txt, correspond bien au CheckSum entré.")
-                     : QString());
+        // The check's digest runs on a worker: its verdict comes once the window's loop turns.
+        if (focus == "B_Check")
+            QTRY_COMPARE(f.label("L_Result")->text(),
+                         QString("L'empreinte du fichier abc.txt, correspond bien au CheckSum entré."));
+        else
+            QVERIFY(!f.window->checkRunning());
+        QCOMPARE(f.label("L_Result")->text().isEmpty(), focus != "B_Check");
         QCOMPARE(f.edit("E_FileHash")->text().isEmpty(), focus != "B_Check");
         QVERIFY(f.errorTexts.isEmpty());
     }
