@@ -83,8 +83,13 @@ std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath
     const auto entries = ReadChecksumList(listPath);
     if (!entries)
         return std::nullopt;
+    return NamedEntries(listPath, *entries);
+}
+
+std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
+                                    const std::vector<ChecksumEntry>& entries) {
     std::vector<ListEntry> named;
-    for (const ChecksumEntry& entry : *entries) {
+    for (const ChecksumEntry& entry : entries) {
         if (entry.name.empty())
             continue; // a checksum alone names no file
         named.push_back(ListEntry{WrittenName(entry.name), EntryPath(listPath, entry.name),

@@ -47,6 +47,9 @@ struct ListEntry {
 
 // When the file is a checksum list, its entries that name a file, in the list's order.
 std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath);
+// The same of a list already read.
+std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
+                                    const std::vector<ChecksumEntry>& entries);
 
 // How many of the entries name a file that exists, counting no further than `enough`.
 std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "digest/checksum_files.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace behaviour {
+
+// What a long check shows: the file's name part, how far the reading is, its speed and the time
+// left, ready to be drawn.
+struct ProgressView {
+    std::u16string fileName;
+    int permille = 0;           // share read, 0 to 1000; -1: activity only (size unknown or grown)
+    std::u16string percentText; // "25 %"; empty with activity only
+    std::u16string speedText;   // "125,0 Mo/s"
+    std::u16string remainingText; // "Temps restant : 6 s"; empty when unknown
+};
+
+// What the behaviour asks of the front-end beyond its controls. Called on the window's thread,
+// except Post, which any thread may call.
+class MainServices {
+  public:
+    virtual ~MainServices() = default;
+
+    // The open-file dialog, modal: the chosen file's full path, nothing when cancelled.
+    virtual std::optional<std::u16string> ChooseFile() = 0;
+    // Replaces the clipboard's content with the text. Raises an error with the user's message
+    // when the clipboard cannot be opened.
+    virtual void SetClipboardText(const std::u16string& text) = 0;
+    // Runs the task later on the window's thread; never once the window is gone.
+    virtual void Post(std::function<void()> task) = 0;
+
+    // While a check runs the window takes no input of any kind that could change it (keys,
+    // clicks, drops, pastes, assistive tools, the dialog): the one place that refuses it.
+    virtual void RefuseInput(bool refused) = 0;
+    // The progress window of a long check: shown at the first call, updated by the next ones.
+    virtual void ShowProgress(const ProgressView& progress) = 0;
+    virtual void HideProgress() = 0;
+
+    // A checksum list whose entries are checked whole, in a window of its own.
+    virtual void OpenListWindow(std::vector<digest::ListEntry> entries) = 0;
+    // The verdict sentence, said at once by a screen reader.
+    virtual void Announce(const std::u16string& text) = 0;
+    // The error box: modal, error icon, one OK button. The texts are ready to be shown.
+    virtual void ReportError(const std::u16string& title, const std::u16string& text) = 0;
+    // The program file's path, whose name makes the application title.
+    virtual std::u16string ProgramPath() const = 0;
+    // Closes the window, which ends the program.
+    virtual void CloseWindow() = 0;
+};
+
+} // namespace behaviour

@@ -1,0 +1,435 @@
+#include "behaviour/main_window.hpp"
+
+#include "behaviour/error_texts.hpp"
+#include "digest/checksum_files.hpp"
+#include "digest/digest_error.hpp"
+#include "digest/file_exists.hpp"
+#include "digest/file_md5.hpp"
+#include "digest/text_rules.hpp"
+
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <variant>
+
+namespace behaviour {
+
+namespace {
+
+const std::u16string kVerifyTitle = u"Vérification de l'empreinte MD5 d'un fichier";
+const std::u16string kComputeTitle = u"Calcul de l'empreinte MD5 d'un fichier";
+
+// The sentence with its "%s" replaced by the name, which is put in as it is.
+std::u16string WithName(std::u16string sentence, const std::u16string& name) {
+    const auto at = sentence.find(u"%s");
+    return sentence.replace(at, 2, name);
+}
+
+bool IsRadio(Control control) {
+    return control == Control::RB_Check || control == Control::RB_Calc;
+}
+
+} // namespace
+
+std::u16string MatchSentence(const std::u16string& shortName) {
+    return WithName(u"L'empreinte du fichier %s, correspond bien au CheckSum entré.", shortName);
+}
+
+std::u16string NoMatchSentence(const std::u16string& shortName) {
+    return WithName(u"L'empreinte du fichier %s, ne correspond pas au CheckSum entré !", shortName);
+}
+
+// What the window's thread and a check's worker share. The worker may outlive the window (a read
+// the system holds): it then posts nothing more.
+struct MainWindow::Check {
+    std::mutex mutex;
+    MainServices* services; // guarded by mutex; none once the window has gone
+    std::atomic<bool> cancelled{false};
+
+    explicit Check(MainServices& window) : services(&window) {}
+
+    void Post(std::function<void()> task) {
+        const std::lock_guard lock(mutex);
+        if (services)
+            services->Post(std::move(task));
+    }
+    void Leave() {
+        cancelled = true;
+        const std::lock_guard lock(mutex);
+        services = nullptr;
+    }
+};
+
+namespace {
+
+// Told of each read on the worker: shows the progress when it is time, and stops the reading
+// once the check is cancelled.
+class CheckObserver : public digest::ReadObserver {
+  public:
+    using Show = std::function<void(ProgressView)>;
+    CheckObserver(std::atomic<bool>& cancelled, ProgressPacer pacer, Show show)
+        : cancelled_(cancelled), pacer_(std::move(pacer)), show_(std::move(show)) {}
+
+    void Opened(std::uint64_t sizeAtOpen) override { pacer_.Opened(sizeAtOpen); }
+    bool Read(std::uint64_t bytesSoFar) override { return Tell(pacer_.Read(bytesSoFar)); }
+    bool Waiting(std::uint64_t bytesSoFar) override { return Tell(pacer_.Read(bytesSoFar, true)); }
+
+  private:
+    bool Tell(std::optional<ProgressView> view) {
+        if (cancelled_)
+            return false;
+        if (view)
+            show_(std::move(*view));
+        return true;
+    }
+
+    std::atomic<bool>& cancelled_;
+    ProgressPacer pacer_;
+    Show show_;
+};
+
+// How a digest ended: its text, an error, or a cancel.
+struct Cancelled {};
+using Outcome = std::variant<std::u16string, std::exception_ptr, Cancelled>;
+
+} // namespace
+
+MainWindow::MainWindow(MainControls& controls, MainServices& services)
+    : controls_(controls), services_(services) {}
+
+MainWindow::~MainWindow() {
+    if (check_)
+        check_->Leave();
+}
+
+template <typename Step> void MainWindow::EntryPoint(Step step) noexcept {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        ReportError(error);
+    } catch (...) {
+        ReportError(std::runtime_error("Erreur inconnue"));
+    }
+}
+
+void MainWindow::ReportError(const std::exception& error) noexcept {
+    try {
+        services_.ReportError(ApplicationTitle(services_.ProgramPath()), BoxText(MessageOf(error)));
+    } catch (...) {
+        // Nothing more can be shown.
+    }
+}
+
+// ---- Entry points: what the user did ------------------------------------------------------
+// While a check runs the front-end takes no input; what might slip through changes nothing.
+
+void MainWindow::FormShow() {
+    EntryPoint([this] { ShowInitialState(); });
+}
+
+void MainWindow::AnEditChange(Control sender) {
+    EntryPoint([this, sender] { HandleEditChange(sender); });
+}
+
+void MainWindow::ARB_Click(Control sender) {
+    if (CheckRunning())
+        return;
+    EntryPoint([this, sender] {
+        if (IsRadio(sender)) {
+            // A radio button's click is raised only when it becomes the selected one.
+            if (!controls_.Checked(sender) || selectedRadio_ == sender)
+                return;
+            selectedRadio_ = sender;
+        }
+        ApplyMode(sender);
+    });
+}
+
+void MainWindow::B_CheckClick() {
+    if (CheckRunning())
+        return;
+    EntryPoint([this] { RunCheck(); });
+}
+
+void MainWindow::B_OpenFileClick() {
+    if (CheckRunning())
+        return;
+    EntryPoint([this] {
+        if (const auto chosen = services_.ChooseFile())
+            TakeChosenFile(*chosen);
+    });
+}
+
+void MainWindow::B_CopyClick() {
+    EntryPoint([this] { services_.SetClipboardText(controls_.Text(Control::E_FileHash)); });
+}
+
+void MainWindow::B_CloseClick() {
+    EntryPoint([this] { services_.CloseWindow(); });
+}
+
+void MainWindow::CB_UpcaseClick() {
+    if (CheckRunning())
+        return;
+    EntryPoint([this] {
+        const std::u16string shown = controls_.Text(Control::E_FileHash);
+        SetFieldText(Control::E_FileHash, controls_.Checked(Control::CB_Upcase)
+                                              ? digest::UpperAscii(shown)
+                                              : digest::LowerAscii(shown));
+    });
+}
+
+void MainWindow::TakeOutsideFile(const std::u16string& path) {
+    if (CheckRunning())
+        return;
+    EntryPoint([this, &path] {
+        if (controls_.Checked(Control::RB_Check)) {
+            // One read of the file decides whether it is a list, and which of its kind.
+            if (const auto list = digest::ReadChecksumList(path)) {
+                std::vector<digest::ListEntry> entries = digest::NamedEntries(path, *list);
+                // More entries than may be looked up on this thread go to the list window,
+                // whose threads look them up.
+                if (entries.size() > digest::kMaxLookedUpEntries) {
+                    services_.OpenListWindow(std::move(entries));
+                    return;
+                }
+                const digest::ListEntry* sole = nullptr;
+                for (const digest::ListEntry& entry : entries) {
+                    if (!digest::IsExistingFile(entry.path))
+                        continue;
+                    if (sole) {
+                        services_.OpenListWindow(std::move(entries));
+                        return;
+                    }
+                    sole = &entry;
+                }
+                if (sole) {
+                    const digest::ListEntry listed = *sole;
+                    ChooseFile(listed.path);
+                    OfferChecksum(listed.checksum);
+                    return;
+                }
+            }
+        }
+        TakeChosenFile(path);
+    });
+}
+
+void MainWindow::CancelCheck() {
+    if (!check_)
+        return;
+    check_->cancelled = true;
+    EntryPoint([this] { EndCheck(); });
+}
+
+// ---- The check ------------------------------------------------------------------------------
+
+std::u16string MainWindow::GetFileNameText() const {
+    return digest::TrimText(controls_.Text(Control::E_FileName));
+}
+
+std::u16string MainWindow::GetChecksumText() const {
+    if (!controls_.Checked(Control::RB_Check))
+        return {};
+    return digest::TrimText(controls_.Text(Control::E_Checksum));
+}
+
+std::u16string MainWindow::GetFileHashText() const {
+    return digest::TrimText(controls_.Text(Control::E_FileHash));
+}
+
+void MainWindow::RunCheck() {
+    const std::u16string name = GetFileNameText();
+    if (!digest::IsExistingFile(name)) {
+        FinishCheck(std::u16string());
+        return;
+    }
+    auto check = std::make_shared<Check>(services_);
+    // The worker holds the check, not the window: it may outlive the window.
+    const auto show = [this, check](ProgressView view) {
+        check->Post([this, check, view = std::move(view)] {
+            if (check_ != check || check->cancelled)
+                return;
+            EntryPoint([&] { services_.ShowProgress(view); });
+        });
+    };
+    ProgressPacer pacer(digest::FileNamePart(name), clock_);
+    std::thread worker([check, name, pacer = std::move(pacer), show, this]() mutable {
+        CheckObserver observer(check->cancelled, std::move(pacer), show);
+        Outcome outcome;
+        try {
+            outcome = digest::FileMd5(name, &observer);
+        } catch (const digest::Cancelled&) {
+            outcome = Cancelled{};
+        } catch (...) {
+            outcome = std::current_exception();
+        }
+        check->Post([this, check, outcome = std::move(outcome)] {
+            if (check_ != check)
+                return; // cancelled already
+            EntryPoint([&] {
+                EndCheck();
+                if (const auto* error = std::get_if<std::exception_ptr>(&outcome))
+                    std::rethrow_exception(*error);
+                if (const auto* fileDigest = std::get_if<std::u16string>(&outcome))
+                    FinishCheck(*fileDigest);
+            });
+        });
+    });
+    worker.detach();
+    check_ = std::move(check);
+    services_.RefuseInput(true);
+}
+
+void MainWindow::EndCheck() {
+    check_.reset();
+    services_.HideProgress();
+    services_.RefuseInput(false);
+}
+
+void MainWindow::FinishCheck(const std::u16string& computed) {
+    std::u16string fileDigest = computed;
+    if (controls_.Checked(Control::CB_Upcase))
+        fileDigest = digest::UpperAscii(fileDigest);
+    SetFieldText(Control::E_FileHash, fileDigest);
+    if (!controls_.Checked(Control::RB_Check))
+        return;
+    const std::u16string checksum = digest::TrimText(controls_.Text(Control::E_Checksum));
+    ShowVerdict(digest::SameTextNoCase(fileDigest, checksum));
+}
+
+void MainWindow::ShowVerdict(bool match) {
+    const std::u16string shortName = digest::FileNamePart(GetFileNameText());
+    controls_.SetVisible(Control::I_Match, false);
+    controls_.SetVisible(Control::I_NoMatch, false);
+    controls_.SetText(Control::L_Result, std::u16string());
+    controls_.SetVisible(match ? Control::I_Match : Control::I_NoMatch, true);
+    const std::u16string sentence = match ? MatchSentence(shortName) : NoMatchSentence(shortName);
+    controls_.SetText(Control::L_Result, sentence);
+    services_.Announce(sentence);
+}
+
+void MainWindow::UpdateCheckButton() {
+    const std::u16string name = GetFileNameText();
+    const std::u16string checksum = GetChecksumText();
+    if (controls_.Checked(Control::RB_Check))
+        controls_.SetEnabled(Control::B_Check,
+                             digest::IsExistingFile(name) && digest::IsMd5Text(checksum));
+    else
+        controls_.SetEnabled(Control::B_Check, digest::IsExistingFile(name));
+}
+
+void MainWindow::UpdateCopyButton() {
+    controls_.SetEnabled(Control::B_Copy, digest::IsMd5Text(GetFileHashText()));
+}
+
+void MainWindow::E_FileHashChange() {
+    UpdateCopyButton();
+}
+
+// ---- Modes and field states -----------------------------------------------------------------
+
+void MainWindow::ShowInitialState() {
+    controls_.SetText(Control::L_Title, kVerifyTitle);
+    controls_.SetVisible(Control::I_NoMatch, false);
+    controls_.SetVisible(Control::I_Match, false);
+    SelectRadio(Control::RB_Check);
+    controls_.SetText(Control::L_Result, std::u16string());
+    ApplyMode(Control::RB_Check);
+    controls_.SetEnabled(Control::B_Check, false);
+    UpdateCheckButton();
+}
+
+// Selected by the behaviour: its click is raised, nested, only when it was not selected.
+void MainWindow::SelectRadio(Control radio) {
+    if (controls_.Checked(radio)) {
+        selectedRadio_ = radio;
+        return;
+    }
+    controls_.SetChecked(radio, true);
+    selectedRadio_ = radio;
+    ApplyMode(radio);
+}
+
+void MainWindow::ApplyMode(Control sender) {
+    if (!IsRadio(sender))
+        return;
+    if (controls_.Checked(sender) && sender == Control::RB_Check) {
+        controls_.SetText(Control::L_Title, kVerifyTitle);
+        controls_.SetEnabled(Control::L_InputCheckSum, true);
+        controls_.SetEnabled(Control::E_Checksum, true);
+        controls_.SetText(Control::L_FileName, u"Fichier dont l'empreinte MD5 est à vérifier");
+        controls_.SetText(Control::B_Check, u"Vérifier");
+    } else if (controls_.Checked(sender) && sender == Control::RB_Calc) {
+        controls_.SetText(Control::L_Title, kComputeTitle);
+        controls_.SetEnabled(Control::L_InputCheckSum, false);
+        controls_.SetEnabled(Control::E_Checksum, false);
+        SetFieldText(Control::E_Checksum, std::u16string());
+        controls_.SetText(Control::L_FileName, u"Fichier dont l'empreinte MD5 est à calculer");
+        controls_.SetText(Control::B_Check, u"Calculer");
+    }
+    ClearResults();
+}
+
+void MainWindow::ClearResults() {
+    controls_.SetText(Control::L_Result, std::u16string());
+    SetFieldText(Control::E_FileHash, std::u16string());
+    controls_.SetVisible(Control::I_Match, false);
+    controls_.SetVisible(Control::I_NoMatch, false);
+    controls_.SetVisible(Control::L_NotHashMd5, false);
+    controls_.SetVisible(Control::I_NotHashMd5, false);
+    UpdateCheckButton();
+}
+
+void MainWindow::HandleEditChange(Control sender) {
+    // Any other text is the user's own from now on.
+    if (sender == Control::E_Checksum && controls_.Text(Control::E_Checksum) != fileChecksum_)
+        fileChecksum_.clear();
+    ClearResults();
+    if (sender != Control::E_Checksum)
+        return;
+    const std::u16string checksum = GetChecksumText();
+    if (checksum.empty())
+        return;
+    controls_.SetVisible(Control::L_NotHashMd5, !digest::IsMd5Text(checksum));
+    controls_.SetVisible(Control::I_NotHashMd5, controls_.Visible(Control::L_NotHashMd5));
+}
+
+// The same text raises nothing; any other runs the field's change handler before returning.
+void MainWindow::SetFieldText(Control field, const std::u16string& text) {
+    if (controls_.Text(field) == text)
+        return;
+    controls_.SetText(field, text);
+    if (field == Control::E_FileHash)
+        E_FileHashChange();
+    else if (field == Control::E_Checksum || field == Control::E_FileName)
+        HandleEditChange(field);
+}
+
+void MainWindow::TakeChosenFile(const std::u16string& path) {
+    ChooseFile(path);
+    if (!controls_.Checked(Control::RB_Check))
+        return;
+    OfferChecksum(digest::SidecarChecksum(path).value_or(std::u16string()));
+}
+
+void MainWindow::ChooseFile(const std::u16string& path) {
+    const std::u16string old = controls_.Text(Control::E_FileName);
+    SetFieldText(Control::E_FileName, path);
+    if (!digest::SameTextNoCase(old, path))
+        ClearResults();
+}
+
+// A checksum found beside the file, or none: it replaces one that an earlier list or sidecar
+// put in the field, and fills an empty one. What the user typed or pasted stays.
+void MainWindow::OfferChecksum(const std::u16string& checksum) {
+    const bool fromFile =
+        !fileChecksum_.empty() && controls_.Text(Control::E_Checksum) == fileChecksum_;
+    if (!fromFile && (checksum.empty() || !GetChecksumText().empty()))
+        return;
+    fileChecksum_ = checksum;
+    SetFieldText(Control::E_Checksum, checksum);
+}
+
+} // namespace behaviour

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "behaviour/main_controls.hpp"
+#include "behaviour/main_services.hpp"
+#include "behaviour/progress_pacing.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace behaviour {
+
+// The main window's behaviour, whatever draws it: the check and its verdict, the two modes, the
+// states of the fields and buttons, the file named from outside. Front-ends call the entry points
+// below when the user has done something, and only then; each entry point shows its own error
+// through MainServices::ReportError, so none raises. The change cascades (a field's text set by
+// the behaviour runs that field's change handler at once, nested; a radio button's click only
+// when it becomes the selected one) are run here, never by the front-end.
+// A check's digest runs on a worker thread: the entry points return at once, the window's loop
+// keeps running, and the verdict comes through MainServices::Post when the digest ends.
+class MainWindow {
+  public:
+    MainWindow(MainControls& controls, MainServices& services);
+    // Cancels a running check and leaves it without waiting for a read the system holds.
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // The window is shown for the first time: verify mode, no results.
+    void FormShow();
+    // The user changed the text of E_Checksum or E_FileName (typing, a paste, an edit command,
+    // an assistive tool): every change, none that the behaviour made itself.
+    void AnEditChange(Control sender);
+    // The user clicked a radio button (the front-end may report a click on the one already
+    // selected: it raises nothing) or the window's bare surface (F_Main, which changes nothing).
+    void ARB_Click(Control sender);
+    void B_CheckClick();
+    void B_OpenFileClick();
+    void B_CopyClick();
+    void B_CloseClick();
+    // The user ticked or unticked CB_Upcase.
+    void CB_UpcaseClick();
+    // A file named on the command line or dropped: taken as the dialog takes one, except that in
+    // verify mode a checksum list naming exactly one existing file brings that file and its
+    // checksum, and one naming several (or more than are looked up here) opens the list window.
+    void TakeOutsideFile(const std::u16string& path);
+
+    // The progress window's "Annuler": the check stops, the window stays as before the click.
+    void CancelCheck();
+    // A check's digest is running: input is refused meanwhile.
+    bool CheckRunning() const { return check_ != nullptr; }
+
+    // Where a check's time is read (on the worker), a seam for tests.
+    void SetClock(ProgressPacer::Clock clock) { clock_ = std::move(clock); }
+
+  private:
+    struct Check;
+
+    template <typename Step> void EntryPoint(Step step) noexcept;
+    void ReportError(const std::exception& error) noexcept;
+
+    std::u16string GetFileNameText() const;
+    std::u16string GetChecksumText() const;
+    std::u16string GetFileHashText() const;
+    void RunCheck();
+    void FinishCheck(const std::u16string& fileDigest);
+    void EndCheck();
+    void ShowVerdict(bool match);
+    void UpdateCheckButton();
+    void UpdateCopyButton();
+    void E_FileHashChange();
+
+    void ShowInitialState();
+    void ApplyMode(Control sender);
+    void ClearResults();
+    void HandleEditChange(Control sender);
+    void SelectRadio(Control radio);
+    void SetFieldText(Control field, const std::u16string& text);
+    void TakeChosenFile(const std::u16string& path);
+    void ChooseFile(const std::u16string& path);
+    void OfferChecksum(const std::u16string& checksum);
+
+    MainControls& controls_;
+    MainServices& services_;
+    ProgressPacer::Clock clock_;
+    // The radio button whose click was raised last: a click on it again raises nothing.
+    Control selectedRadio_ = Control::RB_Check;
+    // The checksum a list or sidecar last put in E_Checksum, while the field still holds it: the
+    // field alone cannot tell it from one the user typed, which is never replaced.
+    std::u16string fileChecksum_;
+    std::shared_ptr<Check> check_; // while a check's digest runs
+};
+
+// The verdict sentences, with the file's name part put in as it is.
+std::u16string MatchSentence(const std::u16string& shortName);
+std::u16string NoMatchSentence(const std::u16string& shortName);
+
+} // namespace behaviour

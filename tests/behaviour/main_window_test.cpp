@@ -1,0 +1,526 @@
+// The main window's rules, against a recording fake of its controls: no toolkit.
+#include "behaviour/main_window.hpp"
+#include "fake_window.hpp"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using behaviour::Control;
+using fake::U16;
+using fake::U8;
+
+namespace {
+
+// The log's entries from `from` on.
+std::vector<std::string> Since(const fake::Window& w, std::size_t from) {
+    return {w.controls.log.begin() + std::ptrdiff_t(from), w.controls.log.end()};
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+} // namespace
+
+TEST(MainWindow, ShownInVerifyModeWithNoResults) {
+    fake::Window w;
+    EXPECT_EQ(w.Text(Control::L_Title), "Vérification de l'empreinte MD5 d'un fichier");
+    EXPECT_EQ(w.Text(Control::L_FileName), "Fichier dont l'empreinte MD5 est à vérifier");
+    EXPECT_EQ(w.Text(Control::B_Check), "Vérifier");
+    EXPECT_TRUE(w.controls.Checked(Control::RB_Check));
+    EXPECT_FALSE(w.controls.Enabled(Control::B_Check));
+    EXPECT_FALSE(w.controls.Enabled(Control::B_Copy));
+    for (Control hidden :
+         {Control::I_Match, Control::I_NoMatch, Control::L_NotHashMd5, Control::I_NotHashMd5})
+        EXPECT_FALSE(w.controls.Visible(hidden)) << fake::Name(hidden);
+    // RB_Check was selected already: no click, so the verify-mode settings come once.
+    EXPECT_EQ(std::count(w.controls.log.begin(), w.controls.log.end(), "B_Check=Vérifier"), 1);
+    EXPECT_TRUE(w.services.errors.empty());
+}
+
+// Each cascade in the order its assignments run: a field's change handler runs at once, nested,
+// and setting the text a field holds raises nothing.
+struct Cascade {
+    const char* name;
+    std::function<void(fake::Window&)> before, act;
+    std::vector<std::string> expected;
+};
+
+class Cascades : public testing::TestWithParam<Cascade> {};
+
+TEST_P(Cascades, RunInOrder) {
+    const Cascade& cascade = GetParam();
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    fake::Window w;
+    w.controls.UserSets(Control::E_FileName, abc);
+    w.core.AnEditChange(Control::E_FileName);
+    if (cascade.before)
+        cascade.before(w);
+    const std::size_t from = w.controls.log.size();
+    cascade.act(w);
+    EXPECT_EQ(Since(w, from), cascade.expected);
+    EXPECT_TRUE(w.services.errors.empty());
+}
+
+const auto afterAMatch = [](fake::Window& w) {
+    w.Type(Control::E_Checksum, fake::kAbcMd5);
+    ASSERT_TRUE(w.Check());
+    ASSERT_TRUE(w.controls.Visible(Control::I_Match));
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, Cascades,
+    testing::Values(
+        Cascade{"TypingInTheChecksumAfterAVerdict",
+                afterAMatch,
+                [](fake::Window& w) { w.Type(Control::E_Checksum, "9"); },
+                {"L_Result=", "E_FileHash=", "B_Copy disabled", "I_Match hidden",
+                 "I_NoMatch hidden", "L_NotHashMd5 hidden", "I_NotHashMd5 hidden",
+                 "B_Check disabled", "L_NotHashMd5 shown", "I_NotHashMd5 shown"}},
+        Cascade{"SelectingComputeModeEmptiesTheChecksumInsideApplyMode",
+                [](fake::Window& w) { w.Type(Control::E_Checksum, "12"); },
+                [](fake::Window& w) { w.Select(Control::RB_Calc); },
+                {"L_Title=Calcul de l'empreinte MD5 d'un fichier", "L_InputCheckSum disabled",
+                 "E_Checksum disabled", "E_Checksum=",
+                 // AnEditChange, nested, with compute mode in force: no indicator
+                 "L_Result=", "I_Match hidden", "I_NoMatch hidden", "L_NotHashMd5 hidden",
+                 "I_NotHashMd5 hidden", "B_Check enabled",
+                 // the rest of ApplyMode
+                 "L_FileName=Fichier dont l'empreinte MD5 est à calculer", "B_Check=Calculer",
+                 "L_Result=", "I_Match hidden", "I_NoMatch hidden", "L_NotHashMd5 hidden",
+                 "I_NotHashMd5 hidden", "B_Check enabled"}},
+        Cascade{"TickingUpperCaseRecasesTheDigestAndKeepsTheVerdict",
+                afterAMatch,
+                [](fake::Window& w) {
+                    w.controls.states[Control::CB_Upcase].checked = true;
+                    w.core.CB_UpcaseClick();
+                },
+                {"E_FileHash=" + Upper(fake::kAbcMd5), "B_Copy enabled"}},
+        Cascade{"UpperCaseWithNoDigestChangesNothing",
+                nullptr,
+                [](fake::Window& w) {
+                    w.controls.states[Control::CB_Upcase].checked = true;
+                    w.core.CB_UpcaseClick();
+                },
+                {}},
+        Cascade{"ASecondCheckWritesTheSameDigestAndRaisesNoChange",
+                afterAMatch,
+                [](fake::Window& w) { ASSERT_TRUE(w.Check()); },
+                {"I_Match hidden", "I_NoMatch hidden", "L_Result=", "I_Match shown",
+                 "L_Result=L'empreinte du fichier abc.txt, correspond bien au CheckSum entré."}},
+        Cascade{"ClickingTheSelectedModeOrTheWindowChangesNothing",
+                afterAMatch,
+                [](fake::Window& w) {
+                    w.Select(Control::RB_Check);
+                    w.core.ARB_Click(Control::F_Main);
+                },
+                {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The verdict and the digest shown, in verify mode.
+struct VerdictCase {
+    const char* name;
+    std::string checksum;
+    bool upcase;
+    bool match;
+};
+
+class Verdicts : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(Verdicts, ComparedIgnoringCase) {
+    const VerdictCase& c = GetParam();
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    fake::Window w;
+    w.controls.states[Control::CB_Upcase].checked = c.upcase;
+    w.Type(Control::E_Checksum, c.checksum);
+    w.Type(Control::E_FileName, "  " + U8(abc) + " ");
+    ASSERT_TRUE(w.controls.Enabled(Control::B_Check));
+    ASSERT_TRUE(w.Check());
+    EXPECT_EQ(w.Text(Control::E_FileHash), c.upcase ? Upper(fake::kAbcMd5) : fake::kAbcMd5);
+    EXPECT_TRUE(w.controls.Enabled(Control::B_Copy));
+    EXPECT_EQ(w.controls.Visible(Control::I_Match), c.match);
+    EXPECT_EQ(w.controls.Visible(Control::I_NoMatch), !c.match);
+    const std::string sentence =
+        c.match ? "L'empreinte du fichier abc.txt, correspond bien au CheckSum entré."
+                : "L'empreinte du fichier abc.txt, ne correspond pas au CheckSum entré !";
+    EXPECT_EQ(w.Text(Control::L_Result), sentence);
+    ASSERT_EQ(w.services.announced.size(), 1u);
+    EXPECT_EQ(U8(w.services.announced[0]), sentence);
+    // Input refused from the start of the digest to its end.
+    EXPECT_EQ(w.services.refusals, (std::vector<bool>{true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, Verdicts,
+    testing::Values(
+        VerdictCase{"Lowercase", fake::kAbcMd5, false, true},
+        VerdictCase{"UppercaseWithBlanks", "  " + Upper(fake::kAbcMd5) + "\t", false, true},
+        VerdictCase{"ShownInUppercase", fake::kAbcMd5, true, true},
+        VerdictCase{"OneDigitDiffers", "900150983cd24fb0d6963f7d28e17f73", false, false},
+        VerdictCase{"OneDigitDiffersShownInUppercase", "000150983cd24fb0d6963f7d28e17f72", true,
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MainWindow, ComputeModeShowsTheDigestAndNoVerdict) {
+    fake::TempDir dir;
+    fake::Window w;
+    w.Select(Control::RB_Calc);
+    EXPECT_FALSE(w.controls.Enabled(Control::B_Check));
+    w.Type(Control::E_FileName, U8(dir.Write("vide.bin", "")));
+    EXPECT_TRUE(w.controls.Enabled(Control::B_Check)); // no checksum needed
+    ASSERT_TRUE(w.Check());
+    EXPECT_EQ(w.Text(Control::E_FileHash), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_TRUE(w.controls.Enabled(Control::B_Copy));
+    EXPECT_FALSE(w.controls.Visible(Control::I_Match));
+    EXPECT_FALSE(w.controls.Visible(Control::I_NoMatch));
+    EXPECT_EQ(w.Text(Control::L_Result), "");
+    EXPECT_TRUE(w.services.announced.empty());
+}
+
+TEST(MainWindow, ModesSwitchTheirTextsAndLoseTheChecksum) {
+    fake::Window w;
+    w.Type(Control::E_Checksum, fake::kAbcMd5);
+    w.Select(Control::RB_Calc);
+    EXPECT_EQ(w.Text(Control::L_Title), "Calcul de l'empreinte MD5 d'un fichier");
+    EXPECT_EQ(w.Text(Control::B_Check), "Calculer");
+    EXPECT_EQ(w.Text(Control::E_Checksum), "");
+    EXPECT_FALSE(w.controls.Enabled(Control::E_Checksum));
+    EXPECT_FALSE(w.controls.Enabled(Control::L_InputCheckSum));
+    w.Select(Control::RB_Check);
+    EXPECT_EQ(w.Text(Control::L_Title), "Vérification de l'empreinte MD5 d'un fichier");
+    EXPECT_EQ(w.Text(Control::L_FileName), "Fichier dont l'empreinte MD5 est à vérifier");
+    EXPECT_EQ(w.Text(Control::B_Check), "Vérifier");
+    EXPECT_EQ(w.Text(Control::E_Checksum), "");
+    EXPECT_TRUE(w.controls.Enabled(Control::E_Checksum));
+    EXPECT_TRUE(w.controls.Enabled(Control::L_InputCheckSum));
+    EXPECT_FALSE(w.controls.Enabled(Control::B_Check));
+}
+
+// The indicator, and B_Check, after the user's last change.
+struct IndicatorCase {
+    const char* name;
+    std::string checksum;
+    bool fileToo; // the file name changed after the checksum
+    bool shown;
+    bool checkEnabled;
+};
+
+class Indicator : public testing::TestWithParam<IndicatorCase> {};
+
+TEST_P(Indicator, ShowsAnInvalidChecksum) {
+    const IndicatorCase& c = GetParam();
+    fake::TempDir dir;
+    fake::Window w;
+    w.Type(Control::E_FileName, U8(dir.Write("abc.txt", "abc")));
+    w.Type(Control::E_Checksum, c.checksum);
+    if (c.fileToo)
+        w.Type(Control::E_FileName, U8(dir.Path("abc.txt")) + " ");
+    EXPECT_EQ(w.controls.Visible(Control::L_NotHashMd5), c.shown);
+    EXPECT_EQ(w.controls.Visible(Control::I_NotHashMd5), c.shown);
+    EXPECT_EQ(w.controls.Enabled(Control::B_Check), c.checkEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, Indicator,
+    testing::Values(IndicatorCase{"OneDigit", "9", false, true, false},
+                    IndicatorCase{"Valid", fake::kAbcMd5, false, false, true},
+                    IndicatorCase{"ValidInUppercaseWithBlanks", " " + Upper(fake::kAbcMd5) + " ",
+                                  false, false, true},
+                    IndicatorCase{"ThirtyOneDigits", std::string(31, 'a'), false, true, false},
+                    IndicatorCase{"ThirtyThreeDigits", std::string(33, 'a'), false, true, false},
+                    IndicatorCase{"ALetterBeyondF", std::string(31, 'a') + "g", false, true, false},
+                    IndicatorCase{"BlanksOnly", "   ", false, false, false},
+                    IndicatorCase{"HiddenByAChangeOfTheFileName", "9", true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Which file names let B_Check be pressed, in either mode.
+TEST(MainWindow, CheckButtonNeedsAnExistingFile) {
+    fake::TempDir dir;
+    dir.Write("abc.txt", "abc");
+    std::filesystem::create_directory(dir.path() / "dossier");
+    const std::pair<std::string, bool> names[] = {
+        {U8(dir.Path("abc.txt")), true},
+        {" " + U8(dir.Path("abc.txt")) + " ", true},
+        {U8(dir.Path("dossier")), false},
+        {U8(dir.Path("absent.txt")), false},
+        {"", false},
+    };
+    for (const Control mode : {Control::RB_Check, Control::RB_Calc}) {
+        fake::Window w;
+        w.Select(mode);
+        if (mode == Control::RB_Check)
+            w.Type(Control::E_Checksum, fake::kAbcMd5);
+        for (const auto& [name, enabled] : names) {
+            w.Type(Control::E_FileName, name);
+            EXPECT_EQ(w.controls.Enabled(Control::B_Check), enabled) << fake::Name(mode) << name;
+        }
+    }
+}
+
+// The file vanished between the enabling of B_Check and the click: no digest, the mismatch.
+TEST(MainWindow, AVanishedFileGivesNoDigestAndAMismatch) {
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    fake::Window w;
+    w.Type(Control::E_Checksum, fake::kAbcMd5);
+    w.Type(Control::E_FileName, U8(abc));
+    ASSERT_TRUE(w.Check());
+    ASSERT_TRUE(w.controls.Enabled(Control::B_Copy));
+    std::filesystem::remove(dir.path() / "abc.txt");
+    ASSERT_TRUE(w.Check());
+    EXPECT_EQ(w.Text(Control::E_FileHash), "");
+    EXPECT_FALSE(w.controls.Enabled(Control::B_Copy));
+    EXPECT_TRUE(w.controls.Visible(Control::I_NoMatch));
+    EXPECT_FALSE(w.controls.Visible(Control::I_Match));
+    EXPECT_TRUE(w.services.errors.empty());
+}
+
+TEST(MainWindow, CopyPutsTheDigestAsShown) {
+    fake::TempDir dir;
+    fake::Window w;
+    w.Select(Control::RB_Calc);
+    w.controls.states[Control::CB_Upcase].checked = true;
+    w.Type(Control::E_FileName, U8(dir.Write("abc.txt", "abc")));
+    ASSERT_TRUE(w.Check());
+    w.core.B_CopyClick();
+    EXPECT_EQ(U8(w.services.clipboard), Upper(fake::kAbcMd5));
+}
+
+// A clipboard that cannot be opened: one error box, titled with the application title, its
+// text ended by a full stop; the window unchanged.
+TEST(MainWindow, AClipboardThatFailsIsReportedOnce) {
+    fake::TempDir dir;
+    fake::Window w;
+    w.Select(Control::RB_Calc);
+    w.Type(Control::E_FileName, U8(dir.Write("abc.txt", "abc")));
+    ASSERT_TRUE(w.Check());
+    w.services.clipboardFails = true;
+    const std::size_t from = w.controls.log.size();
+    w.core.B_CopyClick();
+    EXPECT_EQ(w.services.errors,
+              std::vector<std::string>{"empreinte | Impossible d'ouvrir le Presse-papiers : "
+                                       "Accès refusé."});
+    EXPECT_TRUE(Since(w, from).empty());
+}
+
+TEST(MainWindow, AFileThatCannotBeOpenedLeavesTheResultsAsTheyWere) {
+#ifndef _WIN32
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    fake::Window w;
+    w.Type(Control::E_Checksum, fake::kAbcMd5);
+    w.Type(Control::E_FileName, U8(abc));
+    ASSERT_TRUE(w.Check());
+    // A file the user may not read: it exists for the name test, but cannot be opened.
+    std::filesystem::remove(dir.path() / "abc.txt");
+    std::ofstream(dir.path() / "abc.txt") << "";
+    std::filesystem::permissions(dir.path() / "abc.txt", std::filesystem::perms::none);
+    if (std::ifstream(dir.path() / "abc.txt").good())
+        GTEST_SKIP() << "run as root: every file opens";
+    const std::size_t from = w.controls.log.size();
+    ASSERT_TRUE(w.Check());
+    ASSERT_EQ(w.services.errors.size(), 1u);
+    EXPECT_EQ(w.services.errors[0].rfind("empreinte | Impossible d'ouvrir le fichier", 0), 0u)
+        << w.services.errors[0];
+    EXPECT_EQ(w.services.errors[0].back(), '.');
+    EXPECT_TRUE(Since(w, from).empty());
+    EXPECT_EQ(w.services.refusals, (std::vector<bool>{true, false, true, false}));
+#else
+    GTEST_SKIP() << "access rights are POSIX here";
+#endif
+}
+
+// Cancelled while the worker is held (as in a read the system holds): the window is back at
+// once as it was, and what the worker sends afterwards changes nothing.
+TEST(MainWindow, ACancelledCheckLeavesTheWindowAsItWas) {
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    fake::Window w;
+    w.Type(Control::E_Checksum, fake::kAbcMd5);
+    w.Type(Control::E_FileName, U8(abc));
+    auto gate = std::make_shared<fake::Gate>();
+    w.core.SetClock([gate] {
+        gate->Pass();
+        return std::chrono::steady_clock::now();
+    });
+    const std::size_t from = w.controls.log.size();
+    w.core.B_CheckClick();
+    ASSERT_TRUE(w.core.CheckRunning());
+    for (int i = 0; i < 1000 && !gate->Waiting(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(gate->Waiting());
+    w.core.B_CheckClick(); // refused while it runs
+    w.core.CancelCheck();
+    EXPECT_FALSE(w.core.CheckRunning());
+    EXPECT_EQ(w.services.refusals, (std::vector<bool>{true, false}));
+    const std::size_t posted = w.services.postedCount();
+    gate->Open();
+    // The worker ends and posts its end, which finds the check gone.
+    w.services.RunPostedUntil([&] { return w.services.postedCount() > posted; });
+    w.services.RunPostedUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(Since(w, from).empty());
+    EXPECT_TRUE(w.services.errors.empty());
+    EXPECT_FALSE(w.services.progressShown);
+    // A new check goes to its end.
+    w.core.SetClock({});
+    ASSERT_TRUE(w.Check());
+    EXPECT_TRUE(w.controls.Visible(Control::I_Match));
+}
+
+// The window goes while the worker is held: the worker, let go, posts nothing more.
+TEST(MainWindow, AWorkerThatOutlivesTheWindowPostsNothing) {
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    fake::Controls controls;
+    fake::Services services;
+    auto gate = std::make_shared<fake::Gate>();
+    {
+        behaviour::MainWindow core(controls, services);
+        core.FormShow();
+        controls.UserSets(Control::E_FileName, abc);
+        core.AnEditChange(Control::E_FileName);
+        core.SetClock([gate] {
+            gate->Pass();
+            return std::chrono::steady_clock::now();
+        });
+        core.B_CheckClick();
+        ASSERT_TRUE(core.CheckRunning());
+        for (int i = 0; i < 1000 && !gate->Waiting(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::size_t posted = services.postedCount();
+    gate->Open();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(services.postedCount(), posted);
+}
+
+// A long check: its progress after half a second of reading, then every tenth of a second.
+TEST(MainWindow, ProgressComesAfterHalfASecond) {
+    fake::TempDir dir;
+    const std::u16string big = dir.Write("disque.img", std::string(32 << 20, 'x'));
+    fake::Window w;
+    w.Select(Control::RB_Calc);
+    w.Type(Control::E_FileName, U8(big));
+    // Each look at the clock moves it 10 ms on.
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    w.core.SetClock([now] { return *now += std::chrono::milliseconds(10); });
+    ASSERT_TRUE(w.Check());
+    const auto& seen = w.services.progress;
+    // 8192 reads, the clock looked at every 64 (and whenever the reads keep the hashing
+    // waiting): 128 looks or more, the first 50 before it shows, then one in ten.
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_LE(seen.size(), 30u);
+    for (const auto& view : seen) {
+        EXPECT_EQ(U8(view.fileName), "disque.img");
+        EXPECT_GE(view.permille, 0);
+        EXPECT_NE(U8(view.speedText).find(" Mo/s"), std::string::npos);
+    }
+    EXPECT_LT(seen.front().permille, seen.back().permille);
+    EXPECT_FALSE(w.services.progressShown); // hidden at the end
+    EXPECT_EQ(w.Text(Control::E_FileHash).size(), 32u);
+}
+
+TEST(MainWindow, CancelFromTheProgressWindow) {
+    fake::TempDir dir;
+    const std::u16string big = dir.Write("disque.img", std::string(16 << 20, 'x'));
+    fake::Window w;
+    w.Select(Control::RB_Calc);
+    w.Type(Control::E_FileName, U8(big));
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    w.core.SetClock([now] { return *now += std::chrono::milliseconds(10); });
+    w.services.onProgress = [&](const behaviour::ProgressView&) {
+        if (w.services.progress.size() == 2)
+            w.core.CancelCheck();
+    };
+    ASSERT_TRUE(w.Check());
+    w.services.RunPostedUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(w.services.progress.size(), 2u);
+    EXPECT_EQ(w.Text(Control::E_FileHash), "");
+    EXPECT_FALSE(w.services.progressShown);
+    EXPECT_TRUE(w.services.errors.empty());
+}
+
+// A file named from outside, in verify mode unless said: what comes into the fields, from one
+// read of the file.
+TEST(MainWindow, OutsideFiles) {
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    dir.Write("autre.txt", "autre");
+    const std::u16string one = dir.Write("un.md5", std::string(fake::kAbcMd5) + "  abc.txt\n" +
+                                                       std::string(32, '0') + "  absent.txt\n");
+    const std::u16string two = dir.Write("deux.md5", std::string(fake::kAbcMd5) + "  abc.txt\n" +
+                                                         std::string(32, '0') + "  autre.txt\n");
+    const std::u16string none = dir.Write("rien.md5", std::string(32, '0') + "  absent.txt\n");
+
+    {
+        fake::Window w;
+        w.core.TakeOutsideFile(one);
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), abc);
+        EXPECT_EQ(w.Text(Control::E_Checksum), fake::kAbcMd5);
+        EXPECT_TRUE(w.controls.Enabled(Control::B_Check));
+        EXPECT_FALSE(w.controls.Visible(Control::L_NotHashMd5));
+        // The next list's checksum replaces it; a list that brings none clears it.
+        w.core.TakeOutsideFile(none);
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), none);
+        EXPECT_EQ(w.Text(Control::E_Checksum), "");
+    }
+    {
+        fake::Window w;
+        w.core.TakeOutsideFile(two);
+        ASSERT_EQ(w.services.lists.size(), 1u);
+        EXPECT_EQ(w.services.lists[0].size(), 2u);
+        EXPECT_EQ(w.Text(Control::E_FileName), ""); // the main window stays as it was
+    }
+    {
+        fake::Window w; // compute mode: any file is an ordinary one
+        w.Select(Control::RB_Calc);
+        w.core.TakeOutsideFile(two);
+        EXPECT_TRUE(w.services.lists.empty());
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), two);
+    }
+    {
+        fake::Window w; // a checksum the user typed is never replaced
+        w.Type(Control::E_Checksum, "1234");
+        w.core.TakeOutsideFile(one);
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), abc);
+        EXPECT_EQ(w.Text(Control::E_Checksum), "1234");
+    }
+    {
+        fake::Window w; // a sidecar fills an empty checksum
+        const std::u16string sidecar = dir.Write("abc.txt.md5", Upper(fake::kAbcMd5) + "\n");
+        w.core.TakeOutsideFile(abc);
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), abc);
+        EXPECT_EQ(w.Text(Control::E_Checksum), Upper(fake::kAbcMd5));
+        std::filesystem::remove(std::filesystem::path(sidecar));
+    }
+}
+
+TEST(MainWindow, TheDialogChoosesAFile) {
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    fake::Window w;
+    w.Select(Control::RB_Calc);
+    w.Type(Control::E_FileName, U8(abc));
+    ASSERT_TRUE(w.Check());
+    const std::size_t from = w.controls.log.size();
+    w.core.B_OpenFileClick(); // cancelled
+    w.services.chosen = abc;
+    w.core.B_OpenFileClick(); // the name already there
+    EXPECT_TRUE(Since(w, from).empty());
+    EXPECT_EQ(w.Text(Control::E_FileHash), fake::kAbcMd5);
+    w.services.chosen = dir.Write("vide.bin", "");
+    w.core.B_OpenFileClick();
+    EXPECT_EQ(w.controls.Text(Control::E_FileName), *w.services.chosen);
+    EXPECT_EQ(w.Text(Control::E_FileHash), "");
+}
+
+TEST(MainWindow, CloseButtonClosesTheWindow) {
+    fake::Window w;
+    w.core.B_CloseClick();
+    EXPECT_TRUE(w.services.closed);
+}
