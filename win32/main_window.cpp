@@ -14,6 +14,8 @@ namespace win32 {
 
 namespace {
 
+constexpr UINT WM_RUN_POSTED = WM_APP + 1;
+
 bool IsField(ControlId id) {
     return id == E_Checksum || id == E_FileName || id == E_FileHash;
 }
@@ -88,6 +90,9 @@ void MainWindow::Create() {
     const RECT work = monitor.rcWork;
     window_ = CreateWindowExW(WS_EX_ACCEPTFILES, MainWindowClass, Caption, WindowStyle, work.left,
                               work.top, 200, 100, nullptr, nullptr, instance_, this);
+    // The title bar's and the taskbar's icon, asked for by other programs too.
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIconSm));
     CreateControls();
     ApplyDpi(WindowDpi(window_));
     FitFrame();
@@ -126,6 +131,8 @@ void MainWindow::CreateControls() {
         SetWindowSubclass(control, ControlProc, d.id, reinterpret_cast<DWORD_PTR>(this));
     }
     SendMessageW(Control(RB_Check), BM_SETCHECK, BST_CHECKED, 0);
+    for (ControlId field : {E_Checksum, E_FileName, E_FileHash})
+        SendMessageW(Control(field), EM_LIMITTEXT, 0, 0); // no length limit
     SendMessageW(Control(E_Checksum), EM_SETCUEBANNER, FALSE,
                  reinterpret_cast<LPARAM>(L"Checksum md5 "));
     SendMessageW(Control(E_FileName), EM_SETCUEBANNER, FALSE,
@@ -245,6 +252,10 @@ void MainWindow::Show(int showCommand) {
     UpdateWindow(window_);
 }
 
+void MainWindow::WakeForTasks() const {
+    PostMessageW(window_, WM_RUN_POSTED, 0, 0);
+}
+
 std::wstring MainWindow::Text(ControlId id) const {
     return WindowText(Control(id));
 }
@@ -346,6 +357,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (events_ != nullptr && !events_->Busy())
             events_->FilesDropped(reinterpret_cast<HDROP>(wParam));
         DragFinish(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_RUN_POSTED:
+        if (events_ != nullptr)
+            events_->RunPosted();
         return 0;
     case WM_CLOSE:
         if (events_ != nullptr)

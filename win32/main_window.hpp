@@ -30,6 +30,8 @@ class WindowEvents {
     virtual bool Busy() const { return false; }
     virtual void FilesDropped(HDROP) {}
     virtual void Closing() {}
+    // Tasks posted from another thread wait on the window's thread.
+    virtual void RunPosted() {}
 };
 
 // The main window F_Main: every control of the definition, at its place and size scaled by the
@@ -59,6 +61,8 @@ class MainWindow {
     // busy: true when the message is used up and must not be dispatched.
     bool PreTranslate(MSG& message);
     UINT Dpi() const { return dpi_; }
+    // Wakes the window's thread to run RunPosted; any thread may call it.
+    void WakeForTasks() const;
 
   private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);

@@ -55,6 +55,39 @@ void PressKey(WORD key, bool control = false, bool shift = false);
 void TypeText(const std::wstring& text);
 void ClickAt(HWND control, bool right = false);
 
+// Waits up to the time given for the condition; whether it came true.
+template <typename Condition> bool WaitFor(Condition condition, DWORD milliseconds = 10000) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > milliseconds)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// A top-level window of the program's process with that class, shown.
+HWND FindShown(const Program& program, const wchar_t* windowClass);
+// The texts of a window's children, one after the other (a message box's message).
+std::wstring ChildTexts(HWND window);
+
+// The clipboard of the session, from this process.
+std::wstring ClipboardText();
+void SetClipboardText(const std::wstring& text);
+void EmptyTheClipboard();
+
+// A file in a folder of the probe's own, removed with it.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    std::wstring Write(const std::wstring& name, const std::string& bytes) const;
+    const std::wstring& Path() const { return path_; }
+
+  private:
+    std::wstring path_;
+};
+
 // The window's picture on the screen, as a PNG file.
 void SaveScreenshot(HWND window, const std::wstring& path);
 

@@ -1,5 +1,5 @@
 // The running window read from another process: every control's class, place, size, text and
-// first state, at 96 and at 144 dpi; the window's frame, place and tab order.
+// state once shown (verify mode), at 96 and at 144 dpi; the window's frame, place and tab order.
 #include "probe.hpp"
 
 #include <gtest/gtest.h>
@@ -23,11 +23,14 @@ struct Expected {
 // clang-format off
 const Expected controls[] = {
     {I_Title, L"Static", 0, 0, 587, 64, Width::Fixed, true, true, L""},
-    {L_Title, L"Static", 8, 19, 310, 24, Width::OfText, true, true, nullptr},
+    // The width of the text shown in verify mode, longer than the definition's.
+    {L_Title, L"Static", 8, 19, 437, 24, Width::OfText, true, true,
+     L"V\u00e9rification de l'empreinte MD5 d'un fichier"},
     {L_InputCheckSum, L"Static", 24, 102, 245, 14, Width::Fixed, true, true,
      L"Entrez le checksum MD5 du fichier d'origine"},
     {B_OpenFile, L"Button", 553, 173, 23, 22, Width::Fixed, true, true, L""},
-    {L_FileName, L"Static", 24, 157, 202, 14, Width::OfText, true, true, nullptr},
+    {L_FileName, L"Static", 24, 157, 202, 14, Width::OfText, true, true,
+     L"Fichier dont l'empreinte MD5 est \u00e0 v\u00e9rifier"},
     {I_Match, L"Static", 450, 306, 96, 96, Width::Fixed, false, true, L""},
     {I_NoMatch, L"Static", 450, 306, 96, 96, Width::Fixed, false, true, L""},
     {Label3, L"Static", 24, 249, 119, 14, Width::OfText, true, true, L"Empreinte MD5 du fichier"},
@@ -35,7 +38,8 @@ const Expected controls[] = {
     {I_NotHashMd5, L"Static", 557, 122, 16, 16, Width::Fixed, false, true, L""},
     {L_NotHashMd5, L"Static", 275, 102, 271, 11, Width::Fixed, false, true,
      L"Le checksum MD5 n'est pas valide !"},
-    {L_copy, L"Static", 462, 408, 117, 14, Width::OfTextKeepRight, true, true, nullptr},
+    {L_copy, L"Static", 462, 408, 117, 14, Width::OfTextKeepRight, true, true,
+     L"\u00a9 2026 \u00c9quipe empreinte"},
     {B_Copy, L"Button", 553, 265, 23, 22, Width::Fixed, true, false, L""},
     {RB_Check, L"Button", 24, 70, 165, 17, Width::Fixed, true, true, L"V\u00e9rifier une empreinte"},
     {RB_Calc, L"Button", 244, 70, 165, 17, Width::Fixed, true, true, L"Calculer une empreinte"},
@@ -103,8 +107,6 @@ void ExpectFrame(const probe::Program& program, int dpi) {
     GetWindowRect(window, &frame);
     EXPECT_NEAR(frame.left - work.left, work.right - frame.right, 1);
     EXPECT_NEAR(frame.top - work.top, work.bottom - frame.bottom, 1);
-    EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0) << "the program's icon";
-    EXPECT_NE(GetClassLongPtrW(window, GCLP_HICONSM), 0) << "the program's small icon";
 }
 
 TEST(WindowDefinition, ControlsAt96Dpi) {

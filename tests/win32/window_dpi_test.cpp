@@ -66,6 +66,11 @@ TEST_F(WindowInProcess, ScalesWithTheMonitorsResolution) {
     }
 }
 
+TEST_F(WindowInProcess, IconOfTheProgram) {
+    EXPECT_NE(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, 32, 32, 0), nullptr);
+    EXPECT_NE(SendMessageW(window_.Handle(), WM_GETICON, ICON_BIG, 0), 0);
+}
+
 TEST_F(WindowInProcess, FontsAreArial) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window_.Control(L_Title), WM_GETFONT, 0, 0)),
