@@ -24,7 +24,7 @@ locales=(fr_FR.UTF-8 fr_FR.ISO-8859-1)
 # Windows and run its tests under wine (GoogleTest from its sources, libgcrypt as the oracle).
 if [ "${1:-}" = --windows ]; then
   packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-            googletest libgcrypt-mingw-w64-dev)
+            googletest libgcrypt-mingw-w64-dev xvfb xauth nsis zip)
   locales=()
 fi
 

@@ -20,6 +20,26 @@ bool IsField(ControlId id) {
     return id == E_Checksum || id == E_FileName || id == E_FileHash;
 }
 
+// What a running check refuses: every key and click, and every message by which another program
+// could change a control.
+bool RefusedWhileBusy(UINT message) {
+    switch (message) {
+    case BM_CLICK:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REPLACESEL:
+    case WM_SETTEXT:
+    case WM_CONTEXTMENU:
+        return true;
+    default:
+        return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+               (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+    }
+}
+
 bool IsSpeedButton(ControlId id) {
     return id == B_OpenFile || id == B_Copy;
 }
@@ -282,9 +302,7 @@ bool MainWindow::PreTranslate(MSG& message) {
     const bool ours = message.hwnd == window_ || IsChild(window_, message.hwnd);
     if (!ours)
         return false;
-    const bool input = (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
-                       (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
-    if (input && events_ != nullptr && events_->Busy())
+    if (Refused(message.message))
         return true;
     if (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) {
         // The hints are tools of the window: the pointer over a button counts there too.
@@ -400,8 +418,14 @@ LRESULT CALLBACK MainWindow::ControlProc(HWND control, UINT message, WPARAM wPar
                                                               message, wParam, lParam);
 }
 
+bool MainWindow::Refused(UINT message) const {
+    return events_ != nullptr && events_->Busy() && settingText_ == 0 && RefusedWhileBusy(message);
+}
+
 LRESULT MainWindow::HandleControl(HWND control, ControlId id, UINT message, WPARAM wParam,
                                   LPARAM lParam) {
+    if (Refused(message))
+        return 0;
     switch (message) {
     case WM_SETCURSOR:
         if (ShowsHand(id)) {

@@ -71,6 +71,8 @@ class MainWindow {
     LRESULT HandleControl(HWND control, ControlId id, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT SpeedButtonMouse(HWND button, ControlId id, UINT message, LPARAM lParam);
     void Command(ControlId id, UINT code);
+    // The one place that refuses input while a check runs, whichever way it comes.
+    bool Refused(UINT message) const;
     void CreateControls();
     void ApplyDpi(UINT dpi);
     void FitFrame();

@@ -268,3 +268,51 @@ TEST(WindowCommandLine, FileNamedAtStart) {
 }
 
 } // namespace
+
+namespace {
+
+// A long read shows the progress window; while it runs the window takes nothing, and "Annuler"
+// stops the check and leaves the window as before.
+TEST_F(WindowBehaviour, CancelDuringALongRead) {
+    const std::wstring file = folder_.Write(L"big.bin", "");
+    {
+        // Two gibibytes, of which the system stores none.
+        const HANDLE big =
+            CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        LARGE_INTEGER size;
+        size.QuadPart = 2LL << 30;
+        SetFilePointerEx(big, size, nullptr, FILE_BEGIN);
+        SetEndOfFile(big);
+        CloseHandle(big);
+    }
+    Click(RB_Calc);
+    SetField(E_FileName, file);
+    ASSERT_TRUE(Enabled(B_Check));
+    Click(B_Check);
+
+    // Refused meanwhile: another program's text, a click on a mode button, typing.
+    SetField(E_FileName, L"autre");
+    Click(RB_Check);
+    program_.Activate();
+    probe::ClickAt(program_.Control(E_FileName));
+    probe::TypeText(L"x");
+    program_.Settle();
+    EXPECT_EQ(program_.Text(E_FileName), file);
+    EXPECT_EQ(SendMessageW(program_.Control(RB_Calc), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    HWND progress = nullptr;
+    ASSERT_TRUE(probe::WaitFor([&] {
+        return (progress = probe::FindShown(program_, L"DigestProgress"));
+    })) << "shown after half a second";
+    probe::SaveScreenshot(progress, L"window-progress.png");
+    SendMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(probe::WaitFor([&] { return !IsWindowVisible(progress); }));
+    program_.Settle();
+    EXPECT_EQ(program_.Text(E_FileHash), L"");
+    EXPECT_FALSE(Enabled(B_Copy));
+    EXPECT_TRUE(Enabled(B_Check));
+    SetField(E_FileName, L"autre");
+    EXPECT_EQ(program_.Text(E_FileName), L"autre") << "input taken again";
+}
+
+} // namespace
