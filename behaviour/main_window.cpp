@@ -219,7 +219,6 @@ void MainWindow::TakeOutsideFile(const std::u16string& path) {
 void MainWindow::CancelCheck() {
     if (!check_)
         return;
-    check_->cancelled = true;
     EntryPoint([this] { EndCheck(); });
 }
 
@@ -282,7 +281,10 @@ void MainWindow::RunCheck() {
     services_.RefuseInput(true);
 }
 
+// The worker, cancelled or done, posts nothing more: it may outlive the window.
 void MainWindow::EndCheck() {
+    if (check_)
+        check_->Leave();
     check_.reset();
     services_.HideProgress();
     services_.RefuseInput(false);

@@ -63,7 +63,7 @@ printf 'file-md5 / md5sum    %7.3f (target >= 1.10: %s)\n' "$r_ours" "$(verdict 
 printf 'window / md5sum      %7.3f (target >= 1.05: %s)\n' "$r_window" "$(verdict "$r_window" '>=' 1.05)"
 printf 'file-md5 / openssl   %7.3f\n' "$(ratio "$t_openssl" "$t_ours")"
 printf "window's updates     %+7.1f %% of the digest alone, in time\n" "$cost"
-printf "                     %+7.1f %% in the window thread's processor time (target <= 3 %%: %s)\n" \
+printf "                     %+7.1f %% in the processor time (target <= 3 %%: %s)\n" \
     "$cost_cpu" "$(verdict "$cost_cpu" '<=' 3)"
 printf 'observed / plain     %7.3f (file-md5 --observe)\n' "$(ratio "$t_ours" "$t_observed")"
 "$speed" 512 "$rounds"

@@ -2,9 +2,9 @@
 // offscreen, puts a checksum and the path in its fields, and times each click of "Vérifier" until
 // the digest is in its field and painted. Each round also times the digest core alone on the same
 // file, without an observer, so that the difference is what the window's updates and painting
-// cost; the processor time of the window's thread tells the same without the noise of other
-// programs. Prints one line a round, "window SECONDS alone SECONDS updates COUNT window-cpu
-// SECONDS alone-cpu SECONDS", then the digest.
+// cost; the processor time of the process (the check's worker and the window's thread) tells
+// the same without the noise of other programs. Prints one line a round, "window SECONDS alone
+// SECONDS updates COUNT window-cpu SECONDS alone-cpu SECONDS", then the digest.
 #include "digest/file_md5.hpp"
 #include "digest/utf.hpp"
 #include "window/FMain.hpp"
@@ -32,10 +32,10 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Processor time of the calling thread.
-double ThreadSeconds() {
+// Processor time of the whole process: the check's worker hashes, the window's thread draws.
+double ProcessSeconds() {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -81,19 +81,22 @@ int main(int argc, char** argv) {
         shown->clear();
         QCoreApplication::processEvents();
         const auto start = Clock::now();
-        const double startCpu = ThreadSeconds();
+        const double startCpu = ProcessSeconds();
         check->click();
+        // The digest runs on the check's worker; the window's loop turns until its verdict.
+        while (window.checkRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents(); // the digest painted, the progress window gone
         const double windowSeconds = SecondsSince(start);
-        const double windowCpu = ThreadSeconds() - startCpu;
+        const double windowCpu = ProcessSeconds() - startCpu;
         if (shown->text().isEmpty())
             failed = true;
 
         const auto alone = Clock::now();
-        const double aloneStartCpu = ThreadSeconds();
+        const double aloneStartCpu = ProcessSeconds();
         digest::FileMd5(digest::Utf8ToUtf16(argv[1]));
         const double aloneSeconds = SecondsSince(alone);
-        const double aloneCpu = ThreadSeconds() - aloneStartCpu;
+        const double aloneCpu = ProcessSeconds() - aloneStartCpu;
         std::printf("window %.4f alone %.4f updates %d window-cpu %.4f alone-cpu %.4f\n",
                     windowSeconds, aloneSeconds, updates, windowCpu, aloneCpu);
     }

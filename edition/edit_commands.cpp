@@ -1,3 +1,4 @@
+#include "behaviour/edit_text.hpp"
 #include "edition/UEdition.hpp"
 #include "edition/clipboard_text.hpp"
 #include "edition/field_kinds.hpp"
@@ -23,15 +24,27 @@ template <typename Command> void OnEditField(QWidget* field, Command command) {
     });
 }
 
+std::u16string U16(const QString& text) {
+    return text.toStdU16String();
+}
+QString Q(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+behaviour::edit::FieldText TextOf(const Selection& selection) {
+    return {U16(selection.text), selection.start, selection.length};
+}
+
+bool TakesDigitsOnly(const QLineEdit* field) {
+    return field->inputMethodHints() & Qt::ImhDigitsOnly;
+}
+
 void PasteIntoSingleLine(QLineEdit* line, QClipboard::Mode mode) {
-    const QString pasted = CleanedForField(line, clipboard::Text(mode));
-    const Selection selection = EditSelection(line);
-    QString text = selection.text.left(selection.start) + pasted +
-                   selection.text.mid(selection.start + selection.length);
-    if (line->maxLength() > 0 && text.size() > line->maxLength())
-        text.truncate(line->maxLength());
-    line->setText(text);
-    line->setCursorPosition(int(text.size()));
+    const auto pasted = behaviour::edit::PasteIntoSingleLine(
+        TextOf(EditSelection(line)), U16(clipboard::Text(mode)),
+        {TakesDigitsOnly(line), line->maxLength()});
+    line->setText(Q(pasted.text));
+    line->setCursorPosition(pasted.start);
 }
 
 } // namespace
@@ -104,10 +117,7 @@ void PasteInto(QWidget* field, QClipboard::Mode mode) {
 }
 
 QString CleanedForField(const QLineEdit* field, QString text) {
-    text.remove(QStringLiteral("\r\n"));
-    if (field->inputMethodHints() & Qt::ImhDigitsOnly)
-        text = KeepDigits(text);
-    return text;
+    return Q(behaviour::edit::CleanedPaste(U16(text), TakesDigitsOnly(field)));
 }
 
 void EditSelectAll(QWidget* window) {
@@ -120,18 +130,17 @@ void ComboUndo(QComboBox* box) {
 }
 
 void ComboCopy(QComboBox* box) {
-    const Selection selection = ComboSelection(box);
-    clipboard::SetText(selection.text.mid(selection.start, selection.length));
+    clipboard::SetText(Q(behaviour::edit::SelectedText(TextOf(ComboSelection(box)))));
 }
 
 void ComboCut(QComboBox* box) {
-    const Selection selection = ComboSelection(box);
+    const auto selection = TextOf(ComboSelection(box));
     // The clipboard first: when it cannot be written, the text stays as it was.
-    clipboard::SetText(selection.text.mid(selection.start, selection.length));
-    box->setCurrentText(selection.text.left(selection.start) +
-                        selection.text.mid(selection.start + selection.length));
+    clipboard::SetText(Q(behaviour::edit::SelectedText(selection)));
+    const auto cut = behaviour::edit::CutFromCombo(selection);
+    box->setCurrentText(Q(cut.text));
     if (box->lineEdit())
-        box->lineEdit()->setCursorPosition(selection.start);
+        box->lineEdit()->setCursorPosition(cut.start);
 }
 
 void ComboPaste(QComboBox* box) {
@@ -143,12 +152,11 @@ namespace {
 void ComboPasteFrom(QComboBox* box, QClipboard::Mode mode) {
     if (!clipboard::HoldsText(mode))
         return;
-    const QString pasted = clipboard::Text(mode);
-    const Selection selection = ComboSelection(box);
-    box->setCurrentText(selection.text.left(selection.start) + pasted +
-                        selection.text.mid(selection.start + selection.length));
+    const auto pasted =
+        behaviour::edit::PasteIntoCombo(TextOf(ComboSelection(box)), U16(clipboard::Text(mode)));
+    box->setCurrentText(Q(pasted.text));
     if (box->lineEdit())
-        box->lineEdit()->setCursorPosition(selection.start + int(pasted.size()));
+        box->lineEdit()->setCursorPosition(pasted.start);
 }
 
 } // namespace
@@ -159,11 +167,7 @@ void ComboSelectAll(QComboBox* box) {
 }
 
 QString KeepDigits(const QString& text) {
-    QString digits;
-    for (const QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    return digits;
+    return Q(behaviour::edit::KeepDigits(U16(text)));
 }
 
 } // namespace edition

@@ -1,3 +1,4 @@
+#include "behaviour/edit_text.hpp"
 #include "edition/UEdition.hpp"
 #include "edition/clipboard_text.hpp"
 #include "edition/field_kinds.hpp"
@@ -127,30 +128,18 @@ void Attach(QWidget* field, QMenu* menu) {
     }
 }
 
-// The clipboard is asked at most once per update, however many entries depend on it.
-class ClipboardAnswer {
-  public:
-    bool HoldsText() {
-        if (!holdsText_)
-            holdsText_ = clipboard::HoldsText();
-        return *holdsText_;
-    }
-
-  private:
-    std::optional<bool> holdsText_;
-};
-
-bool Enabled(const QString& keyword, QWidget* field, const Selection& selection,
-             ClipboardAnswer& clipboard) {
-    if (keyword == u"undo")
-        return CanUndo(field);
-    if (keyword == u"redo")
-        return CanRedo(field);
-    if (keyword == u"paste")
-        return clipboard.HoldsText();
-    if (keyword == u"cut" || keyword == u"copy")
-        return selection.length > 0;
-    return !selection.text.isEmpty() && selection.length != selection.text.size(); // "select"
+// The focused field as the availability rules see it.
+behaviour::edit::FocusedField Focused(QWidget* field) {
+    QComboBox* box = Combo(field);
+    const Selection selection = box ? ComboSelection(box) : EditSelection(field);
+    behaviour::edit::FocusedField focused;
+    focused.kind = box             ? behaviour::edit::FieldKind::Combo
+                   : IsMemo(field) ? behaviour::edit::FieldKind::Memo
+                                   : behaviour::edit::FieldKind::SingleLine;
+    focused.text = {selection.text.toStdU16String(), selection.start, selection.length};
+    focused.canUndo = !box && CanUndo(field);
+    focused.canRedo = !box && CanRedo(field);
+    return focused;
 }
 
 } // namespace
@@ -180,21 +169,17 @@ void UpdateEditActions(QWidget* window, const QList<QAction*>& actions) {
     QWidget* field = FocusedEditControl(window);
     if (!field)
         return;
-    QComboBox* box = Combo(field);
-    static const QStringList kEditKeywords{"undo", "redo", "paste", "cut", "copy", "select"};
-    static const QStringList kComboKeywords{"paste", "cut", "copy", "select"};
-    const QStringList& keywords = box ? kComboKeywords : kEditKeywords;
-    const Selection selection = box ? ComboSelection(box) : EditSelection(field);
-    ClipboardAnswer clipboard;
-    for (QAction* action : actions) {
-        const QString name = action->objectName().toLower();
-        for (const QString& keyword : keywords) {
-            if (name.contains(keyword)) {
-                action->setEnabled(Enabled(keyword, field, selection, clipboard));
-                break;
-            }
-        }
-    }
+    const std::optional<behaviour::edit::FocusedField> focused = Focused(field);
+    // The clipboard is asked at most once per update, however many entries depend on it.
+    std::optional<bool> holdsText;
+    const auto clipboardHoldsText = [&holdsText] {
+        if (!holdsText)
+            holdsText = clipboard::HoldsText();
+        return *holdsText;
+    };
+    for (QAction* action : actions)
+        action->setEnabled(behaviour::edit::ActionEnabled(action->objectName().toStdU16String(),
+                                                          focused, clipboardHoldsText));
 }
 
 } // namespace edition

@@ -1,11 +1,7 @@
 #include "window/FMain.hpp"
 
-#include "digest/checksum_files.hpp"
-#include "digest/digest_error.hpp"
 #include "digest/file_exists.hpp"
-#include "digest/file_md5.hpp"
 #include "digest/read_ahead.hpp"
-#include "digest/text_rules.hpp"
 #include "edition/UEdition.hpp"
 #include "window/accessible_controls.hpp"
 #include "window/accessible_roles.hpp"
@@ -34,12 +30,26 @@ TF_Main* F_Main = nullptr;
 
 namespace {
 
+using behaviour::Control;
+
 std::u16string U16(const QString& text) {
     return text.toStdU16String();
 }
 QString Q(const std::u16string& text) {
     return QString::fromStdU16String(text);
 }
+
+// Counts the behaviour's own writes to the controls, whose signals are then not the user's.
+class Writing {
+  public:
+    explicit Writing(int& depth) : depth_(++depth) {}
+    ~Writing() { --depth_; }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+
+  private:
+    int& depth_;
+};
 
 QFont ArialPixels(int pixels, bool bold = false) {
     QFont font(QStringLiteral("Arial"));
@@ -60,7 +70,7 @@ void SetBase(QWidget* field, const QColor& colour) {
 
 } // namespace
 
-TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
+TF_Main::TF_Main(QWidget* parent) : QWidget(parent), core_(*this, *this) {
     accessible_controls::Serve(this);
     ServeAccessibleRoles();
     setupUi(this);
@@ -94,6 +104,8 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent) {
     setAcceptDrops(true);
 }
 
+TF_Main::~TF_Main() = default;
+
 // What a screen reader says for controls that show a picture, or whose label stands apart.
 void TF_Main::SetAccessibleNames() {
     B_OpenFile->setAccessibleName(
@@ -123,7 +135,8 @@ void TF_Main::SetTextColours() {
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const QColor ground = window.color(group, QPalette::Window);
         const QColor shadow = window.color(group, QPalette::Dark);
-        const bool dark = ground.lightness() < window.color(group, QPalette::WindowText).lightness();
+        const bool dark =
+            ground.lightness() < window.color(group, QPalette::WindowText).lightness();
         notice.setColor(group, QPalette::WindowText, dark ? ReadableOn(shadow, ground) : shadow);
     }
     L_copy->setPalette(notice);
@@ -184,30 +197,29 @@ void TF_Main::AddButtonShortcuts() {
         add("CopyDigestShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), B_Copy);
 }
 
+// What the user does goes to the behaviour; what the behaviour writes itself is not reported
+// back (writing_).
 void TF_Main::BindEvents() {
-    connect(B_OpenFile, &QToolButton::clicked, this,
-            [this] { Guarded([this] { B_OpenFileClick(B_OpenFile); }); });
-    connect(B_Check, &QPushButton::clicked, this,
-            [this] { Guarded([this] { B_CheckClick(B_Check); }); });
-    connect(B_Close, &QPushButton::clicked, this,
-            [this] { Guarded([this] { B_CloseClick(B_Close); }); });
+    connect(B_OpenFile, &QToolButton::clicked, this, [this] { B_OpenFileClick(B_OpenFile); });
+    connect(B_Check, &QPushButton::clicked, this, [this] { B_CheckClick(B_Check); });
+    connect(B_Close, &QPushButton::clicked, this, [this] { B_CloseClick(B_Close); });
     for (QRadioButton* button : {RB_Check, RB_Calc}) {
-        // A radio button's click is raised only when it becomes the selected one.
         connect(button, &QRadioButton::toggled, this, [this, button](bool selected) {
-            if (selected)
-                Guarded([this, button] { ARB_Click(button); });
+            if (selected && !writing_)
+                ARB_Click(button);
         });
     }
     for (QLineEdit* field : {E_Checksum, E_FileName}) {
-        connect(field, &QLineEdit::textChanged, this,
-                [this, field] { Guarded([this, field] { AnEditChange(field); }); });
+        connect(field, &QLineEdit::textChanged, this, [this, field] {
+            if (!writing_)
+                AnEditChange(field);
+        });
     }
-    connect(E_FileHash, &QLineEdit::textChanged, this,
-            [this] { Guarded([this] { E_FileHashChange(E_FileHash); }); });
-    connect(CB_Upcase, &QCheckBox::toggled, this,
-            [this] { Guarded([this] { CB_UpcaseClick(CB_Upcase); }); });
-    connect(B_Copy, &QToolButton::clicked, this,
-            [this] { Guarded([this] { B_CopyClick(B_Copy); }); });
+    connect(CB_Upcase, &QCheckBox::toggled, this, [this] {
+        if (!writing_)
+            CB_UpcaseClick(CB_Upcase);
+    });
+    connect(B_Copy, &QToolButton::clicked, this, [this] { B_CopyClick(B_Copy); });
     connect(PM_Edition, &QMenu::aboutToShow, this,
             [this] { Guarded([this] { PM_EditionPopup(PM_Edition); }); });
     const std::pair<QAction*, void (TF_Main::*)(QObject*)> executes[] = {
@@ -229,7 +241,7 @@ void TF_Main::showEvent(QShowEvent* event) {
     // Only the first showing is the program's own; restoring from the taskbar is not.
     if (event->spontaneous())
         return;
-    Guarded([this] { FormShow(this); });
+    FormShow(this);
     CentreInWorkArea();
 }
 
@@ -254,7 +266,7 @@ void TF_Main::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         !childAt(event->position().toPoint()))
-        Guarded([this] { ARB_Click(this); });
+        ARB_Click(this);
 }
 
 namespace {
@@ -285,18 +297,11 @@ bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == E_FileHash && event->type() == QEvent::ContextMenu) {
         bool handled = false;
         const QPoint at = static_cast<QContextMenuEvent*>(event)->pos();
-        Guarded([&] { E_FileHashContextPopup(E_FileHash, at, handled); });
+        E_FileHashContextPopup(E_FileHash, at, handled);
         if (handled)
             return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// The field's change handlers run before setText returns; an error one of them raised ends
-// the handler that made the assignment too.
-void TF_Main::SetFieldText(QLineEdit* field, const QString& text) {
-    field->setText(text);
-    error_reporter::RaiseNested();
 }
 
 void TF_Main::SetCaption(QLabel* label, const QString& text) {
@@ -313,153 +318,149 @@ void TF_Main::SetCaption(QLabel* label, const QString& text) {
     label->setGeometry(box);
 }
 
-// ---- The check -----------------------------------------------------------------------------
-
-QString TF_Main::GetFileNameText() const {
-    return Q(digest::TrimText(U16(E_FileName->text())));
-}
-
-QString TF_Main::GetChecksumText() const {
-    if (!RB_Check->isChecked())
-        return QString();
-    return Q(digest::TrimText(U16(E_Checksum->text())));
-}
-
-QString TF_Main::GetFileHashText() const {
-    return Q(digest::TrimText(U16(E_FileHash->text())));
-}
-
-void TF_Main::RunCheck() {
-    const QString name = GetFileNameText();
-    QString fileDigest;
-    if (digest::IsExistingFile(U16(name))) {
-        DigestProgress progress(this, Q(digest::FileNamePart(U16(name))), digestClock_,
-                                progressWatcher_);
-        try {
-            fileDigest = Q(digest::FileMd5(U16(name), &progress));
-        } catch (const digest::Cancelled&) {
-            return; // the user's choice: the window stays as it was, without a message
-        }
-    }
-    if (CB_Upcase->isChecked())
-        fileDigest = Q(digest::UpperAscii(U16(fileDigest)));
-    SetFieldText(E_FileHash, fileDigest);
-    if (!RB_Check->isChecked())
-        return;
-    const QString checksum = Q(digest::TrimText(U16(E_Checksum->text())));
-    ShowVerdict(digest::SameTextNoCase(U16(fileDigest), U16(checksum)));
-}
-
-void TF_Main::ShowVerdict(bool match) {
-    const QString shortName = Q(digest::FileNamePart(U16(GetFileNameText())));
-    I_Match->hide();
-    I_NoMatch->hide();
-    L_Result->setText(QString());
-    // The name is put in as it is: no "%" in it is ever read as a placeholder.
-    static const QString kMatch =
-        QStringLiteral("L'empreinte du fichier %s, correspond bien au CheckSum entré.");
-    static const QString kNoMatch =
-        QStringLiteral("L'empreinte du fichier %s, ne correspond pas au CheckSum entré !");
-    if (match) {
-        I_Match->show();
-        L_Result->setText(QString(kMatch).replace(QLatin1String("%s"), shortName));
-    } else {
-        I_NoMatch->show();
-        L_Result->setText(QString(kNoMatch).replace(QLatin1String("%s"), shortName));
-    }
-    Announce(this, L_Result->text());
-}
-
-void TF_Main::UpdateCheckButton() {
-    const QString name = GetFileNameText();
-    const QString checksum = GetChecksumText();
-    if (RB_Check->isChecked())
-        B_Check->setEnabled(digest::IsExistingFile(U16(name)) && digest::IsMd5Text(U16(checksum)));
-    else
-        B_Check->setEnabled(digest::IsExistingFile(U16(name)));
-}
-
-void TF_Main::UpdateCopyButton() {
-    B_Copy->setEnabled(digest::IsMd5Text(U16(GetFileHashText())));
-    CopyDigestShortcut->setEnabled(B_Copy->isEnabled());
-}
-
-void TF_Main::B_CheckClick(QObject*) {
-    RunCheck();
-}
-
-void TF_Main::E_FileHashChange(QObject*) {
-    UpdateCopyButton();
-}
-
-// ---- Modes and field states ----------------------------------------------------------------
+// ---- The handlers: each reports to the behaviour what the user did --------------------------
 
 void TF_Main::FormShow(QObject*) {
-    ShowInitialState();
-}
-
-void TF_Main::ShowInitialState() {
-    SetCaption(L_Title, QStringLiteral("Vérification de l'empreinte MD5 d'un fichier"));
-    I_NoMatch->hide();
-    I_Match->hide();
-    RB_Check->setChecked(true);
-    error_reporter::RaiseNested(); // from its click handler, when it ran
-    L_Result->setText(QString());
-    ApplyMode(RB_Check);
-    B_Check->setEnabled(false);
-    UpdateCheckButton();
+    core_.FormShow();
 }
 
 void TF_Main::ARB_Click(QObject* Sender) {
-    ApplyMode(Sender);
-}
-
-void TF_Main::ApplyMode(QObject* sender) {
-    auto* button = qobject_cast<QRadioButton*>(sender);
-    if (!button)
-        return;
-    if (button->isChecked() && button == RB_Check) {
-        SetCaption(L_Title, QStringLiteral("Vérification de l'empreinte MD5 d'un fichier"));
-        L_InputCheckSum->setEnabled(true);
-        E_Checksum->setEnabled(true);
-        SetBase(E_Checksum, QGuiApplication::palette().color(QPalette::Base));
-        SetCaption(L_FileName, QStringLiteral("Fichier dont l'empreinte MD5 est à vérifier"));
-        B_Check->setText(QStringLiteral("Vérifier"));
-    } else if (button->isChecked() && button == RB_Calc) {
-        SetCaption(L_Title, QStringLiteral("Calcul de l'empreinte MD5 d'un fichier"));
-        L_InputCheckSum->setEnabled(false);
-        E_Checksum->setEnabled(false);
-        SetFieldText(E_Checksum, QString());
-        SetBase(E_Checksum, QGuiApplication::palette().color(QPalette::Window));
-        SetCaption(L_FileName, QStringLiteral("Fichier dont l'empreinte MD5 est à calculer"));
-        B_Check->setText(QStringLiteral("Calculer"));
-    }
-    ClearResults();
-}
-
-void TF_Main::ClearResults() {
-    L_Result->setText(QString());
-    SetFieldText(E_FileHash, QString());
-    I_Match->hide();
-    I_NoMatch->hide();
-    L_NotHashMd5->hide();
-    I_NotHashMd5->hide();
-    UpdateCheckButton();
+    core_.ARB_Click(Sender == RB_Check  ? Control::RB_Check
+                    : Sender == RB_Calc ? Control::RB_Calc
+                                        : Control::F_Main);
 }
 
 void TF_Main::AnEditChange(QObject* Sender) {
-    // Any other text is the user's own from now on.
-    if (Sender == E_Checksum && E_Checksum->text() != fileChecksum_)
-        fileChecksum_.clear();
-    ClearResults();
-    if (Sender != E_Checksum)
-        return;
-    const QString checksum = GetChecksumText();
-    if (checksum.isEmpty())
-        return;
-    L_NotHashMd5->setVisible(!digest::IsMd5Text(U16(checksum)));
-    I_NotHashMd5->setVisible(L_NotHashMd5->isVisible());
+    core_.AnEditChange(Sender == E_Checksum ? Control::E_Checksum : Control::E_FileName);
 }
+
+void TF_Main::B_CheckClick(QObject*) {
+    core_.B_CheckClick();
+}
+
+void TF_Main::B_OpenFileClick(QObject*) {
+    core_.B_OpenFileClick();
+}
+
+void TF_Main::B_CopyClick(QObject*) {
+    core_.B_CopyClick();
+}
+
+void TF_Main::CB_UpcaseClick(QObject*) {
+    core_.CB_UpcaseClick();
+}
+
+void TF_Main::B_CloseClick(QObject*) {
+    core_.B_CloseClick();
+}
+
+void TF_Main::TakeOutsideFile(const QString& path) {
+    core_.TakeOutsideFile(U16(path));
+}
+
+// ---- The controls, as the behaviour sees them ----------------------------------------------
+
+QWidget* TF_Main::Widget(Control control) const {
+    switch (control) {
+    case Control::F_Main:
+        return const_cast<TF_Main*>(this);
+    case Control::L_Title:
+        return L_Title;
+    case Control::RB_Check:
+        return RB_Check;
+    case Control::RB_Calc:
+        return RB_Calc;
+    case Control::E_Checksum:
+        return E_Checksum;
+    case Control::L_InputCheckSum:
+        return L_InputCheckSum;
+    case Control::E_FileName:
+        return E_FileName;
+    case Control::B_OpenFile:
+        return B_OpenFile;
+    case Control::L_FileName:
+        return L_FileName;
+    case Control::B_Check:
+        return B_Check;
+    case Control::B_Close:
+        return B_Close;
+    case Control::I_Match:
+        return I_Match;
+    case Control::I_NoMatch:
+        return I_NoMatch;
+    case Control::E_FileHash:
+        return E_FileHash;
+    case Control::L_Result:
+        return L_Result;
+    case Control::CB_Upcase:
+        return CB_Upcase;
+    case Control::I_NotHashMd5:
+        return I_NotHashMd5;
+    case Control::L_NotHashMd5:
+        return L_NotHashMd5;
+    case Control::B_Copy:
+        return B_Copy;
+    }
+    return nullptr;
+}
+
+std::u16string TF_Main::Text(Control control) const {
+    QWidget* widget = Widget(control);
+    if (auto* field = qobject_cast<QLineEdit*>(widget))
+        return U16(field->text());
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return U16(label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return U16(button->text());
+    return {};
+}
+
+void TF_Main::SetText(Control control, const std::u16string& text) {
+    const Writing writing(writing_);
+    QWidget* widget = Widget(control);
+    if (auto* field = qobject_cast<QLineEdit*>(widget))
+        field->setText(Q(text));
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        SetCaption(label, Q(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(Q(text));
+}
+
+bool TF_Main::Checked(Control control) const {
+    auto* button = qobject_cast<QAbstractButton*>(Widget(control));
+    return button && button->isChecked();
+}
+
+void TF_Main::SetChecked(Control control, bool checked) {
+    const Writing writing(writing_);
+    if (auto* button = qobject_cast<QAbstractButton*>(Widget(control)))
+        button->setChecked(checked);
+}
+
+bool TF_Main::Enabled(Control control) const {
+    return Widget(control)->isEnabled();
+}
+
+void TF_Main::SetEnabled(Control control, bool enabled) {
+    const Writing writing(writing_);
+    Widget(control)->setEnabled(enabled);
+    if (control == Control::E_Checksum)
+        SetBase(E_Checksum,
+                QGuiApplication::palette().color(enabled ? QPalette::Base : QPalette::Window));
+    if (control == Control::B_Copy)
+        CopyDigestShortcut->setEnabled(enabled);
+}
+
+bool TF_Main::Visible(Control control) const {
+    return !Widget(control)->isHidden();
+}
+
+void TF_Main::SetVisible(Control control, bool visible) {
+    const Writing writing(writing_);
+    Widget(control)->setVisible(visible);
+}
+
+// ---- The services the behaviour asks for -----------------------------------------------------
 
 std::optional<QString> TF_Main::ExecuteOpenDialog() {
     if (fileChooser_)
@@ -475,65 +476,79 @@ std::optional<QString> TF_Main::ExecuteOpenDialog() {
     OpenDialog1.setOption(QFileDialog::DontConfirmOverwrite);
     if (!lastChosenFile_.isEmpty())
         OpenDialog1.selectFile(lastChosenFile_); // its folder and its name
-    const error_reporter::SeparateLoop dialogLoop;
     if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
         return std::nullopt;
     lastChosenFile_ = OpenDialog1.selectedFiles().constFirst();
     return QDir::toNativeSeparators(lastChosenFile_);
 }
 
-void TF_Main::B_OpenFileClick(QObject*) {
+std::optional<std::u16string> TF_Main::ChooseFile() {
     const auto chosen = ExecuteOpenDialog();
     if (!chosen)
-        return;
-    TakeChosenFile(*chosen);
+        return std::nullopt;
+    return U16(*chosen);
 }
 
-void TF_Main::TakeChosenFile(const QString& path) {
-    ChooseFile(path);
-    if (!RB_Check->isChecked())
-        return;
-    OfferChecksum(Q(digest::SidecarChecksum(U16(path)).value_or(std::u16string())));
+void TF_Main::SetClipboardText(const std::u16string& text) {
+    QGuiApplication::clipboard()->setText(Q(text), QClipboard::Clipboard);
 }
 
-void TF_Main::ChooseFile(const QString& path) {
-    const QString old = E_FileName->text();
-    SetFieldText(E_FileName, path);
-    if (!digest::SameTextNoCase(U16(old), U16(path)))
-        ClearResults();
+void TF_Main::Post(std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
-void TF_Main::TakeOutsideFile(const QString& path) {
-    if (RB_Check->isChecked()) {
-        // A list of more entries than may be looked up on this thread is checked in its own
-        // window, whose threads look them up.
-        if (auto entries = digest::ListEntries(U16(path));
-            entries && (entries->size() > digest::kMaxLookedUpEntries ||
-                        digest::ExistingEntryCount(*entries, 2) >= 2)) {
-            auto* check = new ListCheckWindow(
-                std::move(*entries), listCheckCores_ ? listCheckCores_ : digest::UsableCores(),
-                this);
-            check->show();
-            check->activateWindow(); // where the input goes while it checks
-            return;
-        }
-        if (const auto listed = digest::SoleListedFile(U16(path))) {
-            ChooseFile(Q(listed->path));
-            OfferChecksum(Q(listed->checksum));
-            return;
-        }
+// The one place where this window refuses input while a check runs.
+void TF_Main::RefuseInput(bool refused) {
+    if (refused && !checkLock_)
+        checkLock_ = std::make_unique<InputLock>(this);
+    else if (!refused)
+        checkLock_.reset();
+}
+
+void TF_Main::ShowProgress(const behaviour::ProgressView& view) {
+    if (!progress_) {
+        progress_ = new DigestProgressDialog(Q(view.fileName), this);
+        connect(progress_, &DigestProgressDialog::cancelRequested, this,
+                [this] { core_.CancelCheck(); });
+        progress_->show();
     }
-    TakeChosenFile(path);
+    progress_->Show(view);
+    if (progressWatcher_)
+        progressWatcher_(*progress_);
 }
 
-// A checksum found beside the file, or none: it replaces one that an earlier list or sidecar
-// put in the field, and fills an empty one. What the user typed or pasted stays.
-void TF_Main::OfferChecksum(const QString& checksum) {
-    const bool fromFile = !fileChecksum_.isEmpty() && E_Checksum->text() == fileChecksum_;
-    if (!fromFile && (checksum.isEmpty() || !GetChecksumText().isEmpty()))
+void TF_Main::HideProgress() {
+    if (!progress_)
         return;
-    fileChecksum_ = checksum;
-    SetFieldText(E_Checksum, checksum);
+    // Its own click may be what ends the check: it goes once that click is done, and is no
+    // longer the window's meanwhile.
+    progress_->hide();
+    progress_->setParent(nullptr);
+    progress_->deleteLater();
+    progress_ = nullptr;
+}
+
+void TF_Main::OpenListWindow(std::vector<digest::ListEntry> entries) {
+    auto* check = new ListCheckWindow(
+        std::move(entries), listCheckCores_ ? listCheckCores_ : digest::UsableCores(), this);
+    check->show();
+    check->activateWindow(); // where the input goes while it checks
+}
+
+void TF_Main::Announce(const std::u16string& text) {
+    ::Announce(this, Q(text));
+}
+
+void TF_Main::ReportError(const std::u16string& title, const std::u16string& text) {
+    error_reporter::Show(Q(title), Q(text));
+}
+
+std::u16string TF_Main::ProgramPath() const {
+    return U16(QCoreApplication::applicationFilePath());
+}
+
+void TF_Main::CloseWindow() {
+    close();
 }
 
 namespace {
@@ -573,7 +588,7 @@ bool TF_Main::HandleFileDrag(QEvent* event) {
             return true;
         }
         drop->acceptProposedAction();
-        Guarded([&] { TakeOutsideFile(*path); });
+        TakeOutsideFile(*path);
         return true;
     }
     default:
@@ -594,20 +609,6 @@ void TF_Main::dragMoveEvent(QDragMoveEvent* event) {
 void TF_Main::dropEvent(QDropEvent* event) {
     if (!HandleFileDrag(event))
         event->ignore();
-}
-
-void TF_Main::B_CopyClick(QObject*) {
-    QGuiApplication::clipboard()->setText(E_FileHash->text(), QClipboard::Clipboard);
-}
-
-void TF_Main::CB_UpcaseClick(QObject*) {
-    const std::u16string shown = U16(E_FileHash->text());
-    SetFieldText(E_FileHash,
-                 Q(CB_Upcase->isChecked() ? digest::UpperAscii(shown) : digest::LowerAscii(shown)));
-}
-
-void TF_Main::B_CloseClick(QObject*) {
-    close();
 }
 
 // ---- Edit commands and their menu ----------------------------------------------------------

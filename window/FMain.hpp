@@ -1,23 +1,32 @@
 #pragma once
 
+#include "behaviour/main_window.hpp"
 #include "ui_FMain.h"
 #include "window/digest_progress.hpp"
+#include "window/input_lock.hpp"
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QContextMenuEvent;
 class QMenu;
 
 // The main window: a file's MD5 checked against a typed checksum, or computed to be copied.
-// The controls are the model: every operation reads them afresh, nothing else is stored.
-class TF_Main : public QWidget, private Ui::TF_Main {
+// Its rules are the behaviour's (behaviour::MainWindow): this window draws, binds its widgets to
+// it as its controls, and reports what the user did. The controls are the model.
+class TF_Main : public QWidget,
+                private Ui::TF_Main,
+                private behaviour::MainControls,
+                private behaviour::MainServices {
     Q_OBJECT
 
   public:
     explicit TF_Main(QWidget* parent = nullptr);
+    ~TF_Main() override;
 
     // Event handlers; Sender is the object that raised the event.
     void B_OpenFileClick(QObject* Sender);
@@ -35,7 +44,6 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     void E_FileHashContextPopup(QObject* Sender, const QPoint& MousePos, bool& Handled);
     void AnEditChange(QObject* Sender);
     void CB_UpcaseClick(QObject* Sender);
-    void E_FileHashChange(QObject* Sender);
     void B_CopyClick(QObject* Sender);
 
     // A file named from outside the window, on the command line or by a drop: chosen as the
@@ -45,6 +53,9 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     // checked whole in a window of its own.
     void TakeOutsideFile(const QString& path);
 
+    // A check's digest is running on its worker: the window takes no input meanwhile.
+    bool checkRunning() const { return core_.CheckRunning(); }
+
     // The usable cores a list check counts on (0: the machine's own), a seam for tests.
     void setListCheckCores(unsigned cores) { listCheckCores_ = cores; }
 
@@ -52,9 +63,9 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     using FileChooser = std::function<std::optional<QString>()>;
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
 
-    // The clock that times a long digest, and who is told of each progress update: seams
-    // that let a test drive the progress window without waiting on real time.
-    void setDigestClock(DigestProgress::Clock clock) { digestClock_ = std::move(clock); }
+    // The clock that times a long digest (read on the check's worker), and who is told of each
+    // progress update: seams that let a test drive the progress window without real time.
+    void setDigestClock(DigestProgress::Clock clock) { core_.SetClock(std::move(clock)); }
     void setProgressWatcher(DigestProgress::Watcher watcher) {
         progressWatcher_ = std::move(watcher);
     }
@@ -78,26 +89,32 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     void AddButtonShortcuts();
     void CentreInWorkArea();
     void SetCaption(QLabel* label, const QString& text);
-    void SetFieldText(QLineEdit* field, const QString& text);
-
-    // The check and its availability rules.
-    QString GetFileNameText() const;
-    QString GetChecksumText() const;
-    QString GetFileHashText() const;
-    void RunCheck();
-    void ShowVerdict(bool match);
-    void UpdateCheckButton();
-    void UpdateCopyButton();
-
-    // Modes and field states.
-    void ShowInitialState();
-    void ApplyMode(QObject* sender);
-    void ClearResults();
     std::optional<QString> ExecuteOpenDialog();
-    void TakeChosenFile(const QString& path);
-    void ChooseFile(const QString& path);
-    void OfferChecksum(const QString& checksum);
     bool HandleFileDrag(QEvent* event);
+
+    // The controls, as the behaviour reads and writes them.
+    QWidget* Widget(behaviour::Control control) const;
+    std::u16string Text(behaviour::Control control) const override;
+    void SetText(behaviour::Control control, const std::u16string& text) override;
+    bool Checked(behaviour::Control control) const override;
+    void SetChecked(behaviour::Control control, bool checked) override;
+    bool Enabled(behaviour::Control control) const override;
+    void SetEnabled(behaviour::Control control, bool enabled) override;
+    bool Visible(behaviour::Control control) const override;
+    void SetVisible(behaviour::Control control, bool visible) override;
+
+    // The services the behaviour asks for.
+    std::optional<std::u16string> ChooseFile() override;
+    void SetClipboardText(const std::u16string& text) override;
+    void Post(std::function<void()> task) override;
+    void RefuseInput(bool refused) override;
+    void ShowProgress(const behaviour::ProgressView& progress) override;
+    void HideProgress() override;
+    void OpenListWindow(std::vector<digest::ListEntry> entries) override;
+    void Announce(const std::u16string& text) override;
+    void ReportError(const std::u16string& title, const std::u16string& text) override;
+    std::u16string ProgramPath() const override;
+    void CloseWindow() override;
 
     QMenu* PM_Edition = nullptr;
     QAction* PA_Undo = nullptr;
@@ -112,13 +129,14 @@ class TF_Main : public QWidget, private Ui::TF_Main {
     QAction* CopyDigestShortcut = nullptr;
     // The last file chosen in the open-file dialog, offered again at its next opening.
     QString lastChosenFile_;
-    // The checksum a list or sidecar last put in E_Checksum, while the field still holds it:
-    // the field alone cannot tell it from one the user typed, which is never replaced.
-    QString fileChecksum_;
     FileChooser fileChooser_;
-    DigestProgress::Clock digestClock_;
     DigestProgress::Watcher progressWatcher_;
     unsigned listCheckCores_ = 0;
+    // While the behaviour writes a control: what the control then signals is not the user's.
+    int writing_ = 0;
+    std::unique_ptr<InputLock> checkLock_; // while a check runs
+    QPointer<DigestProgressDialog> progress_;
+    behaviour::MainWindow core_; // last: it goes first, before the widgets it reads
 };
 
 // The one main window, set at start-up.

@@ -111,21 +111,14 @@ void Install() {
 bool PasteAt(QLineEdit* field, int position) {
     if (!field->isEnabled() || field->isReadOnly() || InputLock::Holds(field))
         return false;
+    // The change handlers the paste runs show their own errors; this one is the clipboard's.
     std::exception_ptr error;
-    {
-        // The change handlers the paste runs hold their errors for this scope, as they do for
-        // any handler around them.
-        const error_reporter::HandlerScope scope;
-        if (scope.Abandoned())
-            return false;
-        try {
-            field->deselect();
-            field->setCursorPosition(std::clamp(position, 0, int(field->text().size())));
-            edition::PasteInto(field, QClipboard::Clipboard);
-            error_reporter::RaiseNested();
-        } catch (...) {
-            error = std::current_exception();
-        }
+    try {
+        field->deselect();
+        field->setCursorPosition(std::clamp(position, 0, int(field->text().size())));
+        edition::PasteInto(field, QClipboard::Clipboard);
+    } catch (...) {
+        error = std::current_exception();
     }
     if (!error)
         return true;

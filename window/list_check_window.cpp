@@ -18,6 +18,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,11 @@ QIcon ResultIcon(EntryOutcome outcome) {
 }
 
 } // namespace
+
+struct ListCheckWindow::Mailbox {
+    std::mutex mutex;
+    ListCheckWindow* window = nullptr; // guarded by mutex
+};
 
 ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries, unsigned cores,
                                  QWidget* owner)
@@ -138,14 +147,35 @@ ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries, unsigne
     // Nothing the user does in the owner can change the check; closing it ends the program.
     if (owner)
         ownerLock_ = std::make_unique<InputLock>(owner, InputLock::Closing::Allowed);
-    check_ = std::make_unique<digest::ListCheck>(entries_, cores, [this] {
+    mailbox_ = std::make_shared<Mailbox>();
+    mailbox_->window = this;
+    check_ = std::make_unique<digest::ListCheck>(entries_, cores, [mailbox = mailbox_] {
         // From the check's threads: the news are taken on the window's.
-        QMetaObject::invokeMethod(this, &ListCheckWindow::TakeNews, Qt::QueuedConnection);
+        const std::lock_guard lock(mailbox->mutex);
+        if (mailbox->window)
+            QMetaObject::invokeMethod(mailbox->window, &ListCheckWindow::TakeNews,
+                                      Qt::QueuedConnection);
     });
     table_->setFocus();
 }
 
 ListCheckWindow::~ListCheckWindow() {
+    {
+        const std::lock_guard lock(mailbox_->mutex);
+        mailbox_->window = nullptr;
+    }
+    if (check_)
+        check_->Cancel();
+    // Cancelled threads end at their next read; a short wait lets them, a held one is not waited.
+    for (int waited = 0; check_ && !check_->ended() && waited < 10; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (check_ && !check_->ended()) {
+        // A window deleted while a read is held (a stalled share), which the program's end does:
+        // joining would hold the process. The check is left to the system, which ends its
+        // threads with the process; never freed, it is still there for a read that returns.
+        static auto* const left = new std::vector<std::unique_ptr<digest::ListCheck>>;
+        left->push_back(std::move(check_));
+    }
     check_.reset(); // cancelled and joined before the rows it tells of go
 }
 

@@ -26,8 +26,9 @@ class ListCheckWindow : public QWidget {
   public:
     // cores: the usable cores, which decide how many files are read at once.
     ListCheckWindow(std::vector<digest::ListEntry> entries, unsigned cores, QWidget* owner);
-    // Cancels what is left and waits for the check's threads (they have ended already unless
-    // the program itself ends).
+    // Cancels what is left. The check's threads have ended already unless the program itself
+    // ends (a closed window waits for them): then a thread held in a read is not waited for,
+    // and the process ends without it.
     ~ListCheckWindow() override;
 
     static QString ResultText(const digest::EntryState& state);
@@ -60,6 +61,9 @@ class ListCheckWindow : public QWidget {
     QPushButton* close_;
     QTimer* ticker_;
     std::unique_ptr<InputLock> ownerLock_;
+    // What the check's threads reach of this window: nothing once it has gone.
+    struct Mailbox;
+    std::shared_ptr<Mailbox> mailbox_;
     std::unique_ptr<digest::ListCheck> check_; // while it runs
     bool closedWhileChecking_ = false;
 };

@@ -32,6 +32,12 @@ bool Save(TF_Main& window, const QDir& folder, const QString& name) {
     return true;
 }
 
+// The check's digest runs on a worker: the window's loop turns until its verdict is shown.
+void WaitForCheck(const TF_Main& window) {
+    while (window.checkRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,11 +70,13 @@ int main(int argc, char** argv) {
     Control<QLineEdit>(window, "E_Checksum")->setText(checksum);
     Control<QLineEdit>(window, "E_FileName")->setText(image.fileName());
     Control<QAbstractButton>(window, "B_Check")->click();
+    WaitForCheck(window);
     bool saved = Save(window, folder, QStringLiteral("verification.png"));
 
     Control<QRadioButton>(window, "RB_Calc")->setChecked(true);
     Control<QAbstractButton>(window, "CB_Upcase")->setChecked(true);
     Control<QAbstractButton>(window, "B_Check")->click();
+    WaitForCheck(window);
     saved = Save(window, folder, QStringLiteral("calcul.png")) && saved;
     F_Main = nullptr;
     return saved ? 0 : 1;

@@ -53,7 +53,13 @@ Controls::Controls() {
 
 void Controls::SetText(Control control, const std::u16string& text) {
     states.at(control).text = text;
-    log.push_back(Name(control) + "=" + U8(text));
+    Log(Name(control) + "=" + U8(text));
+}
+
+void Controls::Log(const std::string& change) {
+    log.push_back(change);
+    if (change == failOn)
+        throw std::runtime_error("Échec du gestionnaire");
 }
 
 void Controls::SetChecked(Control control, bool checked) {
@@ -61,17 +67,17 @@ void Controls::SetChecked(Control control, bool checked) {
         states.at(control == Control::RB_Check ? Control::RB_Calc : Control::RB_Check).checked =
             false;
     states.at(control).checked = checked;
-    log.push_back(Name(control) + (checked ? " checked" : " unchecked"));
+    Log(Name(control) + (checked ? " checked" : " unchecked"));
 }
 
 void Controls::SetEnabled(Control control, bool enabled) {
     states.at(control).enabled = enabled;
-    log.push_back(Name(control) + (enabled ? " enabled" : " disabled"));
+    Log(Name(control) + (enabled ? " enabled" : " disabled"));
 }
 
 void Controls::SetVisible(Control control, bool visible) {
     states.at(control).visible = visible;
-    log.push_back(Name(control) + (visible ? " shown" : " hidden"));
+    Log(Name(control) + (visible ? " shown" : " hidden"));
 }
 
 void Controls::UserSelects(Control radio) {

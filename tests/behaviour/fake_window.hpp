@@ -49,6 +49,9 @@ class Controls : public behaviour::MainControls {
     const State& at(Control control) const { return states.at(control); }
     std::map<Control, State> states;
     std::vector<std::string> log;
+    void Log(const std::string& change);
+    // A change that fails once made, as a control whose own handler raises: its log entry.
+    std::string failOn;
 };
 
 // The services, recorded; posted tasks wait until the test runs them on its own thread, which

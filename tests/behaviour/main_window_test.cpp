@@ -308,6 +308,27 @@ TEST(MainWindow, AClipboardThatFailsIsReportedOnce) {
     EXPECT_TRUE(Since(w, from).empty());
 }
 
+// Switching to compute mode empties the checksum, whose change handler clears the results, whose
+// emptying of the digest runs the digest's change handler: that one fails. The error ends it and
+// the handlers it runs inside; one box shows it, and the window keeps the state reached.
+TEST(MainWindow, AnErrorInANestedHandlerEndsTheHandlersAroundIt) {
+    fake::TempDir dir;
+    fake::Window w;
+    w.Type(Control::E_Checksum, fake::kAbcMd5);
+    w.Type(Control::E_FileName, U8(dir.Write("abc.txt", "abc")));
+    ASSERT_TRUE(w.Check());
+    w.controls.failOn = "B_Copy disabled";
+    w.Select(Control::RB_Calc);
+    EXPECT_EQ(w.services.errors, std::vector<std::string>{"empreinte | Échec du gestionnaire."});
+    EXPECT_EQ(w.Text(Control::E_Checksum), "");
+    EXPECT_FALSE(w.controls.Enabled(Control::E_Checksum));
+    EXPECT_EQ(w.Text(Control::L_Result), "");
+    EXPECT_EQ(w.Text(Control::E_FileHash), "");
+    EXPECT_TRUE(w.controls.Visible(Control::I_Match));
+    EXPECT_EQ(w.Text(Control::L_FileName), "Fichier dont l'empreinte MD5 est à vérifier");
+    EXPECT_EQ(w.Text(Control::B_Check), "Vérifier");
+}
+
 TEST(MainWindow, AFileThatCannotBeOpenedLeavesTheResultsAsTheyWere) {
 #ifndef _WIN32
     fake::TempDir dir;
@@ -360,9 +381,9 @@ TEST(MainWindow, ACancelledCheckLeavesTheWindowAsItWas) {
     EXPECT_EQ(w.services.refusals, (std::vector<bool>{true, false}));
     const std::size_t posted = w.services.postedCount();
     gate->Open();
-    // The worker ends and posts its end, which finds the check gone.
-    w.services.RunPostedUntil([&] { return w.services.postedCount() > posted; });
-    w.services.RunPostedUntil([] { return false; }, std::chrono::milliseconds(100));
+    // The worker ends without a word to the window.
+    w.services.RunPostedUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(w.services.postedCount(), posted);
     EXPECT_TRUE(Since(w, from).empty());
     EXPECT_TRUE(w.services.errors.empty());
     EXPECT_FALSE(w.services.progressShown);
@@ -372,31 +393,36 @@ TEST(MainWindow, ACancelledCheckLeavesTheWindowAsItWas) {
     EXPECT_TRUE(w.controls.Visible(Control::I_Match));
 }
 
-// The window goes while the worker is held: the worker, let go, posts nothing more.
+// The window goes while the worker is held, the check cancelled first or not: the worker, let
+// go, posts nothing more.
 TEST(MainWindow, AWorkerThatOutlivesTheWindowPostsNothing) {
     fake::TempDir dir;
     const std::u16string abc = dir.Write("abc.txt", "abc");
-    fake::Controls controls;
-    fake::Services services;
-    auto gate = std::make_shared<fake::Gate>();
-    {
-        behaviour::MainWindow core(controls, services);
-        core.FormShow();
-        controls.UserSets(Control::E_FileName, abc);
-        core.AnEditChange(Control::E_FileName);
-        core.SetClock([gate] {
-            gate->Pass();
-            return std::chrono::steady_clock::now();
-        });
-        core.B_CheckClick();
-        ASSERT_TRUE(core.CheckRunning());
-        for (int i = 0; i < 1000 && !gate->Waiting(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const bool cancelled : {false, true}) {
+        fake::Controls controls;
+        fake::Services services;
+        auto gate = std::make_shared<fake::Gate>();
+        {
+            behaviour::MainWindow core(controls, services);
+            core.FormShow();
+            controls.UserSets(Control::E_FileName, abc);
+            core.AnEditChange(Control::E_FileName);
+            core.SetClock([gate] {
+                gate->Pass();
+                return std::chrono::steady_clock::now();
+            });
+            core.B_CheckClick();
+            ASSERT_TRUE(core.CheckRunning());
+            for (int i = 0; i < 1000 && !gate->Waiting(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (cancelled)
+                core.CancelCheck();
+        }
+        const std::size_t posted = services.postedCount();
+        gate->Open();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(services.postedCount(), posted) << (cancelled ? "cancelled" : "running");
     }
-    const std::size_t posted = services.postedCount();
-    gate->Open();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(services.postedCount(), posted);
 }
 
 // A long check: its progress after half a second of reading, then every tenth of a second.

@@ -165,21 +165,19 @@ class SelectionPasteTest : public QObject {
         big.close();
         QWindow* window = f.window->windowHandle();
         const QPoint onChecksum = f.edit("E_Checksum")->mapTo(f.window.get(), QPoint(10, 5));
-        // A clock that moves 10 ms each time it is looked at: the check's event loop turns
-        // every few looks, and the press is queued for one of those turns.
-        std::chrono::steady_clock::time_point now{};
-        int looks = 0;
-        const int kQueueAt = int(DigestProgress::kUpdateEvery / std::chrono::milliseconds(10)) + 3;
-        f.window->setDigestClock([&] {
-            if (++looks == kQueueAt)
-                QWindowSystemInterface::handleMouseEvent<
-                    QWindowSystemInterface::AsynchronousDelivery>(
-                    window, onChecksum, window->mapToGlobal(onChecksum), Qt::MiddleButton,
-                    Qt::MiddleButton, QEvent::MouseButtonPress);
-            return now += std::chrono::milliseconds(10);
-        });
-        f.check(SampleFiles::kAbcMd5, big.fileName());
-        QVERIFY(looks > kQueueAt);
+        // The check held while the press comes, as the platform queues it.
+        HeldCheck held(*f.window);
+        f.type("E_Checksum", SampleFiles::kAbcMd5);
+        f.type("E_FileName", big.fileName());
+        f.button("B_Check")->click();
+        QVERIFY(held.waitUntilHeld());
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, onChecksum, window->mapToGlobal(onChecksum), Qt::MiddleButton, Qt::MiddleButton,
+            QEvent::MouseButtonPress);
+        QCoreApplication::processEvents();
+        QVERIFY(f.window->checkRunning());
+        held.release();
+        f.waitForCheck();
         QTest::mouseRelease(window, Qt::MiddleButton, {}, onChecksum);
         QCOMPARE(f.edit("E_Checksum")->text(), QString(SampleFiles::kAbcMd5));
         QTest::mousePress(window, Qt::MiddleButton, {}, onChecksum);

@@ -188,6 +188,7 @@ class DesktopTest : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("avant"));
 
         f.button("B_Check")->click();
+        f.waitForCheck();
         QVERIFY(f.speedButton("B_Copy")->isEnabled());
         QCOMPARE(QApplication::focusWidget(), focused);
         press(f.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -224,6 +225,7 @@ class DesktopTest : public QObject {
         for (const auto& [checksum, sentence] : checks) {
             f.edit("E_Checksum")->setText(checksum);
             f.button("B_Check")->click();
+            f.waitForCheck();
             QList<QWidget*> notices;
             for (QWidget* child : f.window->findChildren<QWidget*>()) {
                 QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);

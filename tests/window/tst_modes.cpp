@@ -135,30 +135,6 @@ class ModesTest : public QObject {
         QVERIFY(!f.button("B_Check")->isEnabled());
     }
 
-    // Switching to compute mode empties the checksum, whose change handler clears the results,
-    // whose emptying of the digest runs the digest's change handlers: one of these fails. The
-    // error ends that handler and the two it runs inside; only the outermost shows the box.
-    void anErrorInANestedHandlerEndsTheHandlersAroundIt() {
-        WindowFixture f;
-        SampleFiles files;
-        runMatch(f, files);
-        QObject::connect(f.edit("E_FileHash"), &QLineEdit::textChanged, f.window.get(), [] {
-            Guarded([] { throw std::runtime_error("Échec du gestionnaire"); });
-        });
-        f.click(f.radio("RB_Calc"));
-        QCOMPARE(f.errorTexts, QStringList{"Échec du gestionnaire."});
-        // The state reached at the error: the checksum emptied and greyed, the verdict's text
-        // and the digest cleared, and nothing after that.
-        QVERIFY(f.edit("E_Checksum")->text().isEmpty());
-        QVERIFY(!f.edit("E_Checksum")->isEnabled());
-        QVERIFY(f.label("L_Result")->text().isEmpty());
-        QVERIFY(f.edit("E_FileHash")->text().isEmpty());
-        QVERIFY(f.widget("I_Match")->isVisible());
-        QCOMPARE(f.label("L_FileName")->text(),
-                 QString("Fichier dont l'empreinte MD5 est à vérifier"));
-        QCOMPARE(f.button("B_Check")->text(), QString("Vérifier"));
-    }
-
     void clickingTheSelectedModeOrTheWindowKeepsTheResults() {
         WindowFixture f;
         SampleFiles files;

@@ -55,11 +55,13 @@ QString Md5(const QString& path) {
     return QString::fromStdU16String(digest::FileMd5(path.toStdU16String()));
 }
 
-// A check in verify mode of the file, started without moving the focus from the file name.
+// A check in verify mode of the file, started without moving the focus from the file name;
+// returns once it has ended.
 void StartCheck(const WindowFixture& f, const QString& checksum, const QString& path) {
     f.type("E_Checksum", checksum);
     f.type("E_FileName", path);
     f.button("B_Check")->click();
+    f.waitForCheck();
 }
 
 // Input as the platform queues it: taken only when the event loop next runs.
@@ -88,6 +90,19 @@ void ExpectUndisturbed(const WindowFixture& f, const QString& big) {
     QCOMPARE(f.label("L_Result")->text(),
              QString("L'empreinte du fichier disque.img, correspond bien au CheckSum entré."));
     QVERIFY(f.errorTexts.isEmpty());
+}
+
+// The threads of this process once those an earlier check left (its worker, a reading thread
+// in a slow read) have ended: the count no longer moves.
+int SettledThreadCount() {
+    int count = ThreadCount();
+    for (int still = 0, waited = 0; still < 10 && waited < 300; ++waited) {
+        QTest::qWait(20);
+        const int now = ThreadCount();
+        still = now == count ? still + 1 : 0;
+        count = now;
+    }
+    return count;
 }
 
 struct Seen {
@@ -147,16 +162,16 @@ class ProgressTest : public QObject {
         QVERIFY(f.speedButton("B_Copy")->isEnabled());
         QVERIFY(f.errorTexts.isEmpty());
         QVERIFY(!f.window->findChild<DigestProgressDialog*>());
-        QVERIFY(!OpenInThisProcess(big));
+        // Closed by the worker, which stops at its next read.
+        QTRY_VERIFY(!OpenInThisProcess(big));
     }
 
-    // In the first half second, before the progress window is up, the window lets the event loop
-    // run: whatever the user does meanwhile is refused, and nothing is kept for later (a click
-    // on the other mode, a right click, typing, Ctrl+V, a drop, the close box).
+    // While the digest runs, before the progress window is up, the window's event loop runs:
+    // whatever the user does meanwhile is refused, and nothing is kept for later (a click on the
+    // other mode, a right click, typing, Ctrl+V, a drop, the close box).
     void inputBeforeTheProgressWindowIsRefused() {
         WindowFixture f;
         SampleFiles files;
-        // Read before the window would show, with three turns of the event loop.
         const QString big = SparseFile(files.dir, 8 << 20);
         QGuiApplication::clipboard()->setText("presse");
         QWindow* window = f.window->windowHandle();
@@ -164,36 +179,31 @@ class ProgressTest : public QObject {
         const QPoint onCompute = f.widget("RB_Calc")->mapTo(f.window.get(), QPoint(5, 5));
         QMimeData dropped;
         dropped.setUrls({QUrl::fromLocalFile(files.abc)});
-        QPlatformDragQtResponse drag(true, Qt::CopyAction, {});
-        QPlatformDropQtResponse drop(true, Qt::CopyAction);
-        bool closed = true;
-        FakeClock clock;
-        int looks = 0;
-        // The clock is looked at on the open and every 64 reads, 10 ms on each time: the first
-        // turn comes with the look kUpdateEvery / 10 ms + 1, and the input between two turns.
-        const int kBetweenTurns =
-            int(DigestProgress::kUpdateEvery / std::chrono::milliseconds(10)) + 3;
-        f.window->setDigestClock([&] {
-            if (++looks == kBetweenTurns) {
-                drag = QWindowSystemInterface::handleDrag(window, &dropped, onFileName,
-                                                          Qt::CopyAction, Qt::LeftButton, {});
-                drop = QWindowSystemInterface::handleDrop(window, &dropped, onFileName,
-                                                          Qt::CopyAction, Qt::LeftButton, {});
-                closed = QWindowSystemInterface::handleCloseEvent<
-                    QWindowSystemInterface::SynchronousDelivery>(window);
-                QueueKey(window, Qt::Key_X, {}, "x");
-                QueueKey(window, Qt::Key_V, Qt::ControlModifier, {});
-                QueueClick(window, onCompute);
-                QueueClick(window, onFileName, Qt::RightButton);
-            }
-            return clock();
-        });
         int windows = 0;
         f.window->setProgressWatcher([&](DigestProgressDialog&) { ++windows; });
         QSignalSpy menus(f.get<QMenu>("PM_Edition"), &QMenu::aboutToShow);
-        StartCheck(f, Md5(big), big);
+        HeldCheck held(*f.window);
+        f.type("E_Checksum", Md5(big));
+        f.type("E_FileName", big);
+        f.button("B_Check")->click();
+        QVERIFY(held.waitUntilHeld());
+        QVERIFY(f.window->checkRunning());
+        const QPlatformDragQtResponse drag = QWindowSystemInterface::handleDrag(
+            window, &dropped, onFileName, Qt::CopyAction, Qt::LeftButton, {});
+        const QPlatformDropQtResponse drop = QWindowSystemInterface::handleDrop(
+            window, &dropped, onFileName, Qt::CopyAction, Qt::LeftButton, {});
+        const bool closed =
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window);
+        QueueKey(window, Qt::Key_X, {}, "x");
+        QueueKey(window, Qt::Key_V, Qt::ControlModifier, {});
+        QueueClick(window, onCompute);
+        QueueClick(window, onFileName, Qt::RightButton);
+        QCoreApplication::processEvents(); // what is queued, taken while the check runs
+        QVERIFY(f.window->checkRunning());
+        held.release();
+        f.waitForCheck();
         QCoreApplication::processEvents(); // what is still queued, if anything
-        QVERIFY(looks > kBetweenTurns);
         QCOMPARE(windows, 0);
         QVERIFY(!drag.isAccepted());
         QCOMPARE(drag.acceptedAction(), Qt::IgnoreAction); // the pointer shows no drop
@@ -378,8 +388,8 @@ class ProgressTest : public QObject {
         WindowFixture f;
         SampleFiles files;
         const QString slow = files.write("lent.bin", QByteArray(64 * 4096, 'x'));
+        const int threads = SettledThreadCount();
         const int descriptors = OpenDescriptorCount();
-        const int threads = ThreadCount();
         {
             SlowReads reads(std::chrono::milliseconds(5), 20);
             QElapsedTimer clock;

@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // A shown main window with its error box and open-file dialog answered by the test.
@@ -59,7 +62,16 @@ struct WindowFixture {
         target->setFocus();
         QTest::keyClicks(target, text);
     }
-    void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+    // A click, and the check it may start run to its end: the digest runs on a worker while the
+    // window's loop keeps turning.
+    void click(QAbstractButton* button) const {
+        QTest::mouseClick(button, Qt::LeftButton);
+        waitForCheck();
+    }
+    void waitForCheck() const {
+        if (!QTest::qWaitFor([this] { return !window->checkRunning(); }, 60000))
+            qWarning("the check did not end");
+    }
     // Mouse buttons as the platform delivers them, to the window: Qt's own routing then decides
     // focus, context menus and what a disabled control does with them.
     static void press(QWidget* target, Qt::MouseButton button, QPoint at = QPoint(5, 5)) {
@@ -70,7 +82,7 @@ struct WindowFixture {
         QWidget* top = target->window();
         QTest::mouseRelease(top->windowHandle(), button, {}, target->mapTo(top, at));
     }
-    // Types a checksum and a file name, then presses the action button.
+    // Types a checksum and a file name, then presses the action button and waits for the verdict.
     void check(const QString& checksum, const QString& fileName) const {
         type("E_Checksum", checksum);
         type("E_FileName", fileName);
@@ -87,6 +99,45 @@ struct WindowFixture {
     std::unique_ptr<TF_Main> window;
     std::optional<QString> dialogAnswer;
     QStringList errorTitles, errorTexts;
+};
+
+// Holds the next check's worker at its first look at the clock, as a read the system holds
+// would: the window's loop runs meanwhile, and the test acts on the window. Let go by release(),
+// or when it goes.
+class HeldCheck {
+  public:
+    explicit HeldCheck(TF_Main& window) : gate_(std::make_shared<Gate>()) {
+        window.setDigestClock([gate = gate_] {
+            std::unique_lock lock(gate->mutex);
+            gate->held = true;
+            gate->changed.notify_all();
+            gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->open; });
+            return std::chrono::steady_clock::now();
+        });
+    }
+    ~HeldCheck() { release(); }
+    HeldCheck(const HeldCheck&) = delete;
+    HeldCheck& operator=(const HeldCheck&) = delete;
+
+    // Whether the worker came to be held within a few seconds.
+    bool waitUntilHeld() {
+        std::unique_lock lock(gate_->mutex);
+        return gate_->changed.wait_for(lock, std::chrono::seconds(10),
+                                       [this] { return gate_->held; });
+    }
+    void release() {
+        std::lock_guard lock(gate_->mutex);
+        gate_->open = true;
+        gate_->changed.notify_all();
+    }
+
+  private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false, open = false;
+    };
+    std::shared_ptr<Gate> gate_;
 };
 
 // Small files with known digests in a temporary folder.
