@@ -22,8 +22,13 @@ bool IsField(ControlId id) {
 
 // What a running check refuses: every key and click, and every message by which another program
 // could change a control.
-bool RefusedWhileBusy(UINT message) {
+bool RefusedWhileBusy(UINT message, WPARAM wParam) {
     switch (message) {
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        // Alt+F4 closes the window as its close box does; the check is left behind.
+        return wParam != VK_F4;
     case BM_CLICK:
     case WM_PASTE:
     case WM_CUT:
@@ -302,7 +307,7 @@ bool MainWindow::PreTranslate(MSG& message) {
     const bool ours = message.hwnd == window_ || IsChild(window_, message.hwnd);
     if (!ours)
         return false;
-    if (Refused(message.message))
+    if (Refused(message.message, message.wParam))
         return true;
     if (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) {
         // The hints are tools of the window: the pointer over a button counts there too.
@@ -418,13 +423,14 @@ LRESULT CALLBACK MainWindow::ControlProc(HWND control, UINT message, WPARAM wPar
                                                               message, wParam, lParam);
 }
 
-bool MainWindow::Refused(UINT message) const {
-    return events_ != nullptr && events_->Busy() && settingText_ == 0 && RefusedWhileBusy(message);
+bool MainWindow::Refused(UINT message, WPARAM wParam) const {
+    return events_ != nullptr && events_->Busy() && settingText_ == 0 &&
+           RefusedWhileBusy(message, wParam);
 }
 
 LRESULT MainWindow::HandleControl(HWND control, ControlId id, UINT message, WPARAM wParam,
                                   LPARAM lParam) {
-    if (Refused(message))
+    if (Refused(message, wParam))
         return 0;
     switch (message) {
     case WM_SETCURSOR:

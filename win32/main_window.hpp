@@ -72,7 +72,7 @@ class MainWindow {
     LRESULT SpeedButtonMouse(HWND button, ControlId id, UINT message, LPARAM lParam);
     void Command(ControlId id, UINT code);
     // The one place that refuses input while a check runs, whichever way it comes.
-    bool Refused(UINT message) const;
+    bool Refused(UINT message, WPARAM wParam) const;
     void CreateControls();
     void ApplyDpi(UINT dpi);
     void FitFrame();

@@ -25,6 +25,14 @@ class WindowBehaviour : public testing::Test {
     }
     bool Visible(ControlId id) { return program_.Read(id).visible; }
     bool Enabled(ControlId id) { return program_.Read(id).enabled; }
+    // Types into the focused field and waits until the field has taken every character: the
+    // change's handlers have then run.
+    void Type(ControlId field, const std::wstring& text) {
+        const std::size_t expected = program_.Text(field).size() + text.size();
+        probe::TypeText(text);
+        probe::WaitFor([&] { return program_.Text(field).size() == expected; }, 5000);
+        program_.Settle();
+    }
     void Focus(ControlId id) {
         probe::ClickAt(program_.Control(id));
         program_.Settle();
@@ -102,24 +110,19 @@ TEST_F(WindowBehaviour, ComputeUpperCaseAndCopy) {
 TEST_F(WindowBehaviour, IndicatorWhileTyping) {
     program_.Activate();
     Focus(E_Checksum);
-    probe::TypeText(L"a");
-    program_.Settle();
+    Type(E_Checksum, L"a");
     EXPECT_TRUE(Visible(L_NotHashMd5));
     EXPECT_TRUE(Visible(I_NotHashMd5));
     probe::SaveScreenshot(program_.Window(), L"window-invalid-checksum.png");
-    probe::TypeText(L"bcdef0123456789abcdef012345678");
-    program_.Settle();
+    Type(E_Checksum, L"bcdef0123456789abcdef012345678");
     EXPECT_TRUE(Visible(L_NotHashMd5)) << "31 digits";
-    probe::TypeText(L"9");
-    program_.Settle();
+    Type(E_Checksum, L"9");
     EXPECT_FALSE(Visible(L_NotHashMd5))
         << "32 digits: " << testing::PrintToString(program_.Text(E_Checksum));
-    probe::TypeText(L"0");
-    program_.Settle();
+    Type(E_Checksum, L"0");
     EXPECT_TRUE(Visible(L_NotHashMd5)) << "33 digits";
     Focus(E_FileName);
-    probe::TypeText(L"x");
-    program_.Settle();
+    Type(E_FileName, L"x");
     EXPECT_FALSE(Visible(L_NotHashMd5));
     EXPECT_FALSE(Visible(I_NotHashMd5));
 }
@@ -186,6 +189,7 @@ TEST_F(WindowBehaviour, PasteByEveryWay) {
         SendMessageW(field, EM_SETSEL, 2, 4);
         probe::SetClipboardText(L"1 a\r\n2");
         way.paste(field);
+        probe::WaitFor([&] { return program_.Text(E_FileName) != L"abcdef"; }, 5000);
         program_.Settle();
         EXPECT_EQ(program_.Text(E_FileName), L"ab1 a2ef");
         DWORD start = 0, end = 0;
@@ -203,6 +207,7 @@ TEST_F(WindowBehaviour, PasteByEveryWay) {
     SendMessageW(field, EM_SETSEL, 2, 4);
     probe::EmptyTheClipboard();
     probe::PressKey('V', true);
+    Sleep(300);
     program_.Settle();
     EXPECT_EQ(program_.Text(E_FileName), L"abcdef");
 }
@@ -211,10 +216,10 @@ TEST_F(WindowBehaviour, PasteByEveryWay) {
 TEST_F(WindowBehaviour, UndoAndTheEditMenu) {
     program_.Activate();
     Focus(E_Checksum);
-    probe::TypeText(L"12");
-    program_.Settle();
+    Type(E_Checksum, L"12");
     EXPECT_EQ(program_.Text(E_Checksum), L"12");
     probe::PressKey('Z', true);
+    probe::WaitFor([&] { return program_.Text(E_Checksum).empty(); }, 5000);
     program_.Settle();
     EXPECT_EQ(program_.Text(E_Checksum), L"");
     EXPECT_FALSE(Visible(L_NotHashMd5)) << "the undo is a change like any other";
@@ -228,9 +233,21 @@ TEST_F(WindowBehaviour, UndoAndTheEditMenu) {
     probe::PressKey(VK_UP);
     probe::PressKey(VK_UP);
     probe::PressKey(VK_RETURN);
+    probe::WaitFor([&] { return !program_.Text(E_Checksum).empty(); }, 5000);
     program_.Settle();
     EXPECT_EQ(program_.Text(E_Checksum), L"abcd");
     EXPECT_TRUE(Visible(L_NotHashMd5));
+
+    // From the keyboard too.
+    probe::PressKey(VK_F10, false, true);
+    EXPECT_TRUE(probe::WaitFor([&] { return probe::FindShown(program_, L"#32768"); }, 5000))
+        << "Shift+F10";
+    probe::PressKey(VK_ESCAPE);
+    ASSERT_TRUE(probe::WaitFor([&] { return !probe::FindShown(program_, L"#32768"); }, 5000));
+    probe::PressKey(VK_APPS);
+    EXPECT_TRUE(probe::WaitFor([&] { return probe::FindShown(program_, L"#32768"); }, 5000))
+        << "the menu key";
+    probe::PressKey(VK_ESCAPE);
 }
 
 // The digest field: read-only to pastes and to other programs, no context menu, but its text
@@ -254,7 +271,7 @@ TEST_F(WindowBehaviour, ReadOnlyDigestField) {
     SendMessageW(hash, EM_SETSEL, 0, 6);
     probe::EmptyTheClipboard();
     probe::PressKey('C', true);
-    program_.Settle();
+    probe::WaitFor([&] { return probe::ClipboardText() == L"900150"; }, 5000);
     EXPECT_EQ(probe::ClipboardText(), L"900150");
 }
 

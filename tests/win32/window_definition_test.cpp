@@ -143,16 +143,16 @@ TEST(WindowDefinition, TabOrder) {
     EXPECT_EQ(program.Focus(), program.Control(RB_Check));
     for (ControlId next : {E_Checksum, E_FileName, CB_Upcase, B_Close, RB_Check}) {
         probe::PressKey(VK_TAB);
-        program.Settle();
+        probe::WaitFor([&] { return program.Focus() == program.Control(next); }, 3000);
         EXPECT_EQ(program.Focus(), program.Control(next)) << "expected control " << next;
     }
     probe::PressKey(VK_TAB, false, true);
-    program.Settle();
+    probe::WaitFor([&] { return program.Focus() == program.Control(B_Close); }, 3000);
     EXPECT_EQ(program.Focus(), program.Control(B_Close)) << "Shift+Tab goes back";
     // Enter in a field and Escape press nothing and leave the window open.
     probe::PressKey(VK_TAB);
     probe::PressKey(VK_TAB);
-    program.Settle();
+    probe::WaitFor([&] { return program.Focus() == program.Control(E_Checksum); }, 3000);
     EXPECT_EQ(program.Focus(), program.Control(E_Checksum));
     probe::PressKey(VK_ESCAPE);
     probe::PressKey(VK_RETURN);
