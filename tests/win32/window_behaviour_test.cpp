@@ -98,6 +98,21 @@ TEST_F(WindowBehaviour, ComputeUpperCaseAndCopy) {
     EXPECT_EQ(probe::ClipboardText(), L"900150983CD24FB0D6963F7D28E17F72");
     probe::SaveScreenshot(program_.Window(), L"window-compute.png");
 
+    // Held by another program, the clipboard cannot be opened: the error box, nothing copied.
+    probe::SetClipboardText(L"avant");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    SendMessageTimeoutW(program_.Control(B_Copy), BM_CLICK, 0, 0, SMTO_NORMAL, 200, nullptr);
+    HWND box = nullptr;
+    EXPECT_TRUE(probe::WaitFor([&] { return (box = probe::FindShown(program_, L"#32770")); }));
+    CloseClipboard();
+    if (box != nullptr) {
+        EXPECT_NE(probe::ChildTexts(box).find(L"Impossible d'ouvrir le Presse-papiers : "),
+                  std::wstring::npos);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        probe::WaitFor([&] { return probe::FindShown(program_, L"#32770") == nullptr; });
+    }
+    EXPECT_EQ(probe::ClipboardText(), L"avant");
+
     // Back to verify mode: the checksum field empty and enabled, the button disabled.
     Click(RB_Check);
     EXPECT_EQ(program_.Text(L_Title), L"V\u00e9rification de l'empreinte MD5 d'un fichier");
