@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the digest core, the window's behaviour, the command-line reader, the probe
-# file-md5.exe (with the program's resources) and their GoogleTest suites for 64-bit Windows
-# with mingw-w64 into build-windows/, and runs the suites with ctest under wine. Installs what is missing first.
+# file-md5.exe (with the program's resources), the window empreinte.exe and their GoogleTest
+# suites for 64-bit Windows with mingw-w64 into build-windows/, and runs the suites with ctest
+# under wine (the window's on a virtual display). Installs what is missing first.
 # Extra arguments go to ctest (-LE slow leaves out the file over 4 GiB, say).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,14 @@ export WINEPREFIX="$PWD/$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="msc
 export LC_ALL=C.UTF-8
 unset LANGUAGE
 unset DISPLAY WAYLAND_DISPLAY
-trap 'wineserver -k 2>/dev/null || true' EXIT
+# The window's tests need a display: a virtual one of its own, for the whole run, so that wine's
+# desktop is made on it.
+xvfb_display=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$xvfb_display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$xvfb_display")
+trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -f "$xvfb_display"' EXIT
 # A new prefix is made once, before the tests, each of which would otherwise wait for it.
 wineboot --init >/dev/null 2>&1 || true
 wineserver -w

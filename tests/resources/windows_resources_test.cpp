@@ -1,5 +1,5 @@
-// The program file's resources, as Windows reads them: compiled into the probe file-md5.exe
-// from the same script and manifest as the program's.
+// The program file's resources, as Windows reads them: in the window empreinte.exe, and in the
+// probe file-md5.exe, compiled from the same script and manifest.
 #include "empreinte_version.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +9,27 @@
 
 namespace {
 
-std::wstring Probe() {
+std::wstring ProgramFile(const char* folder, const wchar_t* name) {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path = self;
     path.erase(path.find_last_of(L"\\/") + 1);
-    for (const char* c = EMPREINTE_PROBE_FOLDER; *c; ++c)
+    for (const char* c = folder; *c; ++c)
         path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    return path + L"\\file-md5.exe";
+    return path + L"\\" + name;
 }
 
-class ProbeResources : public testing::Test {
+// Each program file that carries the resources.
+std::wstring Probe() {
+    const std::string which = testing::UnitTest::GetInstance()->current_test_info()->value_param();
+#ifdef EMPREINTE_PROGRAM_FOLDER
+    if (which == "empreinte")
+        return ProgramFile(EMPREINTE_PROGRAM_FOLDER, L"empreinte.exe");
+#endif
+    return ProgramFile(EMPREINTE_PROBE_FOLDER, L"file-md5.exe");
+}
+
+class ProbeResources : public testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
         const DWORD size = GetFileVersionInfoSizeW(Probe().c_str(), nullptr);
@@ -38,7 +48,7 @@ class ProbeResources : public testing::Test {
     std::vector<unsigned char> info_;
 };
 
-TEST_F(ProbeResources, VersionInformation) {
+TEST_P(ProbeResources, VersionInformation) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(info_.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
@@ -70,7 +80,7 @@ TEST_F(ProbeResources, VersionInformation) {
 }
 
 // MAINICON with its five sizes, and the manifest's settings, read from the file's resources.
-TEST(ProbeFile, IconAndManifest) {
+TEST_P(ProbeResources, IconAndManifest) {
     const HMODULE probe = LoadLibraryExW(Probe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(probe, nullptr);
     const HRSRC group = FindResourceW(probe, L"MAINICON", MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
@@ -92,5 +102,12 @@ TEST(ProbeFile, IconAndManifest) {
         EXPECT_NE(text.find(setting), std::string::npos) << setting;
     FreeLibrary(probe);
 }
+
+#ifdef EMPREINTE_PROGRAM_FOLDER
+INSTANTIATE_TEST_SUITE_P(ProgramFiles, ProbeResources,
+                         testing::Values(std::string("empreinte"), std::string("file_md5")));
+#else
+INSTANTIATE_TEST_SUITE_P(ProgramFiles, ProbeResources, testing::Values(std::string("file_md5")));
+#endif
 
 } // namespace

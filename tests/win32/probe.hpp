@@ -1,0 +1,97 @@
+#pragma once
+// Reads and drives the running program's window from another process, as a user or an
+// assistive tool would: by its window class, child-window identifiers and messages, and input
+// through the system.
+#include "win32/control_ids.hpp"
+
+#include <string>
+#include <windows.h>
+
+namespace probe {
+
+using win32::ControlId;
+
+// What the probe reads of one control.
+struct ControlState {
+    std::wstring windowClass;
+    std::wstring text;
+    RECT rect{}; // in its parent's client area
+    bool enabled = false;
+    bool visible = false;
+    bool focused = false;
+    DWORD style = 0;
+};
+
+// empreinte.exe started with the given arguments, until it is closed.
+class Program {
+  public:
+    explicit Program(const std::wstring& arguments = L"");
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    HWND Window() const { return window_; }
+    HWND Control(ControlId id) const;
+    ControlState Read(ControlId id) const;
+    std::wstring Text(ControlId id) const;
+    HWND Focus() const;
+    // Closes the window as its close box does; the process's exit code, or -1 when it lives on.
+    int Close();
+    // The window brought to the front, so that input reaches it.
+    void Activate() const;
+    // Leaves the window's thread idle: every message sent or posted so far has been handled.
+    void Settle() const;
+
+  private:
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
+
+// The program file, next to the tests.
+std::wstring ProgramPath();
+
+// Real input, through the system's input queue.
+void PressKey(WORD key, bool control = false, bool shift = false);
+void TypeText(const std::wstring& text);
+void ClickAt(HWND control, bool right = false);
+
+// Waits up to the time given for the condition; whether it came true.
+template <typename Condition> bool WaitFor(Condition condition, DWORD milliseconds = 10000) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > milliseconds)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// A top-level window of the program's process with that class, shown.
+HWND FindShown(const Program& program, const wchar_t* windowClass);
+// The texts of a window's children, one after the other (a message box's message).
+std::wstring ChildTexts(HWND window);
+
+// The clipboard of the session, from this process.
+std::wstring ClipboardText();
+void SetClipboardText(const std::wstring& text);
+void EmptyTheClipboard();
+
+// A file in a folder of the probe's own, removed with it.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    std::wstring Write(const std::wstring& name, const std::string& bytes) const;
+    const std::wstring& Path() const { return path_; }
+
+  private:
+    std::wstring path_;
+};
+
+// The window's picture on the screen, as a PNG file.
+void SaveScreenshot(HWND window, const std::wstring& path);
+
+// The display's resolution for programs started from now on (wine reads it at their start).
+void SetSystemDpi(DWORD dpi);
+
+} // namespace probe

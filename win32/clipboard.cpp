@@ -1,0 +1,56 @@
+#include "win32/clipboard.hpp"
+
+#include "digest/digest_error.hpp"
+
+#include <cstring>
+
+namespace win32::clipboard {
+
+namespace {
+
+// Opened for the length of one call, closed on every way out.
+class Opened {
+  public:
+    explicit Opened(HWND owner) {
+        if (!OpenClipboard(owner))
+            throw digest::Error(u"Impossible d'ouvrir le Presse-papiers : " +
+                                digest::SystemErrorText(static_cast<int>(GetLastError())));
+    }
+    ~Opened() { CloseClipboard(); }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+};
+
+} // namespace
+
+bool HoldsText() {
+    return IsClipboardFormatAvailable(CF_TEXT) != FALSE;
+}
+
+std::u16string ReadText(HWND owner) {
+    const Opened opened(owner);
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data == nullptr)
+        return {};
+    const auto* text = static_cast<const char16_t*>(GlobalLock(data));
+    if (text == nullptr)
+        return {};
+    std::u16string result(text, std::char_traits<char16_t>::length(text));
+    GlobalUnlock(data);
+    return result;
+}
+
+void WriteText(HWND owner, const std::u16string& text) {
+    const Opened opened(owner);
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (data == nullptr)
+        return;
+    std::memcpy(GlobalLock(data), text.c_str(), bytes);
+    GlobalUnlock(data);
+    if (SetClipboardData(CF_UNICODETEXT, data) == nullptr)
+        GlobalFree(data);
+}
+
+} // namespace win32::clipboard

@@ -1,0 +1,43 @@
+#pragma once
+// The main window's controls as child-window identifiers, in their creation order. The probe
+// that reads the running window from another process finds each control by this number.
+namespace win32 {
+
+enum ControlId : int {
+    I_Title = 101,
+    L_Title,
+    L_InputCheckSum,
+    B_OpenFile,
+    L_FileName,
+    I_Match,
+    I_NoMatch,
+    Label3,
+    L_Result,
+    I_NotHashMd5,
+    L_NotHashMd5,
+    L_copy,
+    B_Copy,
+    RB_Check,
+    RB_Calc,
+    E_Checksum,
+    E_FileName,
+    P_Buttons,
+    B_Check,
+    B_Close,
+    E_FileHash,
+    CB_Upcase,
+};
+
+// The entries of the context menu PM_Edition; the separators NHide and N4 carry no command.
+enum MenuId : int {
+    PA_Undo = 201,
+    PA_Cut = 203,
+    PA_Copy,
+    PA_Paste,
+    PA_SelectAll = 207,
+};
+
+// The window class of the main window, which the probe looks for.
+inline constexpr const wchar_t* MainWindowClass = L"TF_Main";
+
+} // namespace win32

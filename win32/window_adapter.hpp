@@ -1,0 +1,82 @@
+#pragma once
+#include "behaviour/main_controls.hpp"
+#include "behaviour/main_services.hpp"
+#include "behaviour/main_window.hpp"
+#include "win32/main_window.hpp"
+#include "win32/progress_window.hpp"
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace win32 {
+
+// Binds the native window to the behaviour: the controls read and written, the services, and
+// what the user did told to the behaviour's entry points. The edit commands act here on the
+// focused field with the behaviour's text algorithms and availability rules.
+class WindowAdapter final : public behaviour::MainControls,
+                            public behaviour::MainServices,
+                            public WindowEvents {
+  public:
+    explicit WindowAdapter(MainWindow& window);
+    ~WindowAdapter() override;
+    void Bind(behaviour::MainWindow& core) { core_ = &core; }
+
+    // behaviour::MainControls
+    std::u16string Text(behaviour::Control control) const override;
+    void SetText(behaviour::Control control, const std::u16string& text) override;
+    bool Checked(behaviour::Control control) const override;
+    void SetChecked(behaviour::Control control, bool checked) override;
+    bool Enabled(behaviour::Control control) const override;
+    void SetEnabled(behaviour::Control control, bool enabled) override;
+    bool Visible(behaviour::Control control) const override;
+    void SetVisible(behaviour::Control control, bool visible) override;
+
+    // behaviour::MainServices
+    std::optional<std::u16string> ChooseFile() override;
+    void SetClipboardText(const std::u16string& text) override;
+    void Post(std::function<void()> task) override;
+    void RefuseInput(bool refused) override { refused_ = refused; }
+    void ShowProgress(const behaviour::ProgressView& progress) override;
+    void HideProgress() override;
+    void OpenListWindow(digest::ListToCheck list) override;
+    void OpenLongListWindow(const std::u16string& listPath) override;
+    void TellNoListWindow();
+    void Announce(const std::u16string& text) override;
+    void ReportError(const std::u16string& title, const std::u16string& text) override;
+    std::u16string ProgramPath() const override;
+    void CloseWindow() override;
+
+    // WindowEvents
+    void Shown() override;
+    void Clicked(ControlId id) override;
+    void TextChanged(ControlId id) override;
+    void ContextMenu(ControlId id, POINT at) override;
+    bool Shortcut(UINT key, bool control, bool shift) override;
+    bool PasteMessage(ControlId id) override;
+    bool OutsideText(ControlId id, const std::wstring& text) override;
+    bool Busy() const override { return refused_; }
+    void FilesDropped(HDROP drop) override;
+    void RunPosted() override;
+
+  private:
+    enum Action { Undo, Cut, Copy, Paste, SelectAll, ActionCount };
+    std::optional<ControlId> FocusedField() const;
+    void UpdateEditActions();
+    void Execute(Action action);
+    void PasteText(ControlId field, const std::u16string& text);
+    void ReportError(const std::exception& error);
+
+    MainWindow& window_;
+    behaviour::MainWindow* core_ = nullptr;
+    bool refused_ = false;
+    std::array<bool, ActionCount> enabled_{true, true, true, true, true};
+    std::wstring lastChosen_;
+    ProgressWindow progress_;
+    std::mutex tasksMutex_;
+    std::deque<std::function<void()>> tasks_;
+};
+
+} // namespace win32
