@@ -16,20 +16,6 @@ QImage Grab(QWidget* control) {
     return control->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The colour most pixels have: what the control's text or marks stand on.
-QColor Ground(const QImage& image) {
-    QMap<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb most = 0;
-    int best = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > best)
-            best = it.value(), most = it.key();
-    return QColor::fromRgb(most);
-}
-
 // How many pixels stand out from the ground by the ratio or more, and the best ratio found.
 int Readable(const QImage& image, const QColor& ground, double& best, double ratio = 3.0) {
     int count = 0;
@@ -92,7 +78,7 @@ class DesktopThemesTest : public QObject {
         const QImage drawn = Grab(f.window.get())
                                  .copy(QRect(shown->mapTo(f.window.get(), QPoint()), shown->size())
                                            .marginsRemoved(trim));
-        const QColor ground = Ground(drawn);
+        const QColor ground = ink::Ground(drawn);
         // The text's colour is its strongest pixel: anti-aliasing softens the others.
         double best = 1;
         const int readable = Readable(drawn, ground, best);

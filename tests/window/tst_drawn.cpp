@@ -80,20 +80,6 @@ QPalette DarkPalette() {
     return dark;
 }
 
-// The colour most pixels have: the ground a text is drawn on.
-QColor Ground(const QImage& image) {
-    QMap<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb most = 0;
-    int best = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > best)
-            best = it.value(), most = it.key();
-    return QColor::fromRgb(most);
-}
-
 // Pixels whose colour is off by more than anti-aliasing may explain, outside the places left
 // out, and the picture of them.
 int Differences(const QImage& actual, const QImage& reference, const QList<QRect>& leftOut,
@@ -144,7 +130,7 @@ QList<std::pair<int, int>> Lines(const QImage& text, const QColor& ground) {
 // box. Glyphs placed a fraction of a pixel apart by another version of the toolkit change none
 // of these; a cut, a text drawn bold or with its markup read, a wrong colour or place all do.
 QString TextFault(const QImage& actual, const QImage& reference) {
-    const QColor ground = Ground(reference);
+    const QColor ground = ink::Ground(reference);
     const QColor colour = ink::Colour(actual, ground), expected = ink::Colour(reference, ground);
     if (ink::Distance(colour.rgb(), expected.rgb()) > 48)
         return QString("drawn in %1, not %2").arg(colour.name(), expected.name());
@@ -448,7 +434,7 @@ class DrawnTest : public QObject {
         const QRect place(shown->mapTo(w.f->window.get(), QPoint(0, 0)), shown->size());
         const QImage drawn = w.grab().copy(place.marginsRemoved(trim));
         QApplication::setPalette(light);
-        const QColor ground = Ground(drawn);
+        const QColor ground = ink::Ground(drawn);
         const QColor text = ink::Colour(drawn, ground);
         const double ratio = ContrastRatio(text, ground);
         QVERIFY2(
