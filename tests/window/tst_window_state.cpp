@@ -178,8 +178,11 @@ class WindowStateTest : public QObject {
             QVERIFY(Xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())}));
             QVERIFY(Xdotool({"keydown", "super", "mousedown", "3", "mousemove", "--sync",
                              QString::number(to.x()), QString::number(to.y())}));
-            QTest::qWait(300);
+            // Held until the compositor has made the window larger, however long a busy machine
+            // takes to; released in any case.
+            const bool large = QTest::qWaitFor([&watch] { return !watch.picture.isNull(); }, 5000);
             QVERIFY(Xdotool({"mouseup", "3", "keyup", "super"}));
+            QVERIFY(large);
         } else {
             QVERIFY(Xdotool({"key", keys}));
         }
