@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string listPath = digest::PathText(list);
     FUZZ_CHECK(digest::ReadChecksumList(listPath) == parsed);
 
-    // The sidecar of a.bin: one checksum that every entry for the file agrees with.
+    // The sidecar of a.bin: one MD5 checksum that every entry for the file agrees with.
     const std::u16string file = digest::PathText(folder + "/a.bin");
     const auto sidecar = digest::SidecarChecksum(file);
     bool agreed = true;
@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::u16string checksum = digest::Utf8ToUtf16(entry.checksum);
             if (!first)
                 first = checksum;
-            agreed = agreed && digest::SameTextNoCase(*first, checksum);
+            // Only MD5 checksums are the main window's: any other makes the sidecar none of it.
+            agreed = agreed && entry.algorithm == digest::Algorithm::Md5 &&
+                     digest::SameTextNoCase(*first, checksum);
         }
     }
     FUZZ_CHECK(sidecar == (agreed ? first : std::nullopt));
