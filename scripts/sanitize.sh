@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every test built with AddressSanitizer and UndefinedBehaviorSanitizer, leaks reported, in
-# build-asan/; then the digest core's tests built with ThreadSanitizer in build-tsan/. Any
+# build-asan/; then the digest core's and the behaviour's tests built with ThreadSanitizer in build-tsan/. Any
 # report fails the run. The suppressions in tests/sanitize/ name Qt's and the system's own
 # libraries only, never our code.
 # Usage: scripts/sanitize.sh
@@ -25,9 +25,10 @@ export LSAN_OPTIONS=suppressions=$root/tests/sanitize/lsan.supp:print_suppressio
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/sanitize/ubsan.supp
 (cd build-asan && ctest --output-on-failure -j "$(nproc)")
 
-echo "== ThreadSanitizer: the digest core"
+echo "== ThreadSanitizer: the digest core and the window's behaviour (its check on a worker)"
 configure build-tsan thread
-cmake --build build-tsan --target digest_tests
+cmake --build build-tsan --target digest_tests behaviour_tests
 # The 4 GiB file proves nothing more about threads than the smaller ones, and takes minutes.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     build-tsan/tests/digest_tests --gtest_filter='-FileMd5.FileOverFourGibibytes'
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/behaviour_tests
