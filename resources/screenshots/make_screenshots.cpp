@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -32,10 +34,18 @@ bool Save(TF_Main& window, const QDir& folder, const QString& name) {
     return true;
 }
 
-// The check's digest runs on a worker: the window's loop turns until its verdict is shown.
-void WaitForCheck(const TF_Main& window) {
-    while (window.checkRunning())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+// The check's digest runs on a worker: `then` runs on the application's loop once the verdict
+// is shown.
+void AfterCheck(const TF_Main& window, std::function<void()> then) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, poll, [&window, poll, then = std::move(then)] {
+        if (window.checkRunning())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start(10);
 }
 
 } // namespace
@@ -70,14 +80,18 @@ int main(int argc, char** argv) {
     Control<QLineEdit>(window, "E_Checksum")->setText(checksum);
     Control<QLineEdit>(window, "E_FileName")->setText(image.fileName());
     Control<QAbstractButton>(window, "B_Check")->click();
-    WaitForCheck(window);
-    bool saved = Save(window, folder, QStringLiteral("verification.png"));
-
-    Control<QRadioButton>(window, "RB_Calc")->setChecked(true);
-    Control<QAbstractButton>(window, "CB_Upcase")->setChecked(true);
-    Control<QAbstractButton>(window, "B_Check")->click();
-    WaitForCheck(window);
-    saved = Save(window, folder, QStringLiteral("calcul.png")) && saved;
+    bool saved = false;
+    AfterCheck(window, [&] {
+        saved = Save(window, folder, QStringLiteral("verification.png"));
+        Control<QRadioButton>(window, "RB_Calc")->setChecked(true);
+        Control<QAbstractButton>(window, "CB_Upcase")->setChecked(true);
+        Control<QAbstractButton>(window, "B_Check")->click();
+        AfterCheck(window, [&] {
+            saved = Save(window, folder, QStringLiteral("calcul.png")) && saved;
+            QCoreApplication::quit();
+        });
+    });
+    application.exec();
     F_Main = nullptr;
     return saved ? 0 : 1;
 }
