@@ -1,4 +1,8 @@
-# Shell functions the benchmarks share: sourced, not run.
+# Shell functions the benchmarks share: sourced, not run, before any figure is written.
+
+# Figures are written and read with a point, whatever the caller's locale ("1,37" is no number
+# for bc or printf), and the program's French summary in UTF-8.
+export LC_ALL=C.UTF-8
 
 wall() { # seconds that one run of a command takes
     local start end

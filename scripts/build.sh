@@ -4,9 +4,8 @@
 # Usage: scripts/build.sh [--program]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Started in the C locale, Qt 6.8's tools run during the build (rcc, the art generator) each
-# tell of their switch to UTF-8.
-[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
+# shellcheck source=scripts/utf8_locale.sh
+source scripts/utf8_locale.sh
 testing=ON target=()
 [ "${1:-}" = --program ] && testing=OFF target=(--target empreinte)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMPREINTE_WERROR=ON \

@@ -5,6 +5,8 @@
 # Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/utf8_locale.sh
+source scripts/utf8_locale.sh
 seconds=${1:-30}
 root=$(pwd)
 

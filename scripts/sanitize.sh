@@ -6,6 +6,8 @@
 # Usage: scripts/sanitize.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/utf8_locale.sh
+source scripts/utf8_locale.sh
 root=$(pwd)
 scripts/install-deps.sh
 
