@@ -127,6 +127,7 @@ std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
                                     const std::vector<ChecksumEntry>& entries) {
     const std::optional<std::u16string> ownFile = ShaSidecarsFile(listPath);
     std::vector<ListEntry> named;
+    named.reserve(entries.size());
     for (const ChecksumEntry& entry : entries) {
         if (entry.name.empty()) {
             // A checksum alone names no file, but in NAME.sha256 and the like it is NAME's.

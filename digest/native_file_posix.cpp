@@ -57,6 +57,11 @@ int NativeFile::KindError() const {
 }
 
 void NativeFile::AdviseSequential() const {
+    // The system's default read-ahead (128 KiB) already covers a small file whole: the advice
+    // would change nothing and cost a system call a file, which weighs in a list of thousands.
+    constexpr std::uint64_t kCoveredByDefaultReadAhead = 128 * 1024;
+    if (regular_ && sizeAtOpen_ <= kCoveredByDefaultReadAhead)
+        return;
     posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
