@@ -48,6 +48,7 @@ ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
         return ListReading{ListVerdict::TooLarge, {}, 0};
     // A file that grows while it is read is still held to the bound.
     const std::uint64_t bound = std::min(readBytes, kMaxStreamedListBytes);
+    parser.ExpectBytes(std::min(file.sizeAtOpen(), bound));
     std::array<unsigned char, 4096> buffer;
     std::uint64_t total = 0;
     for (;;) {
@@ -126,6 +127,7 @@ std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
 std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
                                     const std::vector<ChecksumEntry>& entries) {
     const std::optional<std::u16string> ownFile = ShaSidecarsFile(listPath);
+    const PathsNextTo pathOf(listPath);
     std::vector<ListEntry> named;
     named.reserve(entries.size());
     for (const ChecksumEntry& entry : entries) {
@@ -137,7 +139,7 @@ std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
             continue;
         }
         named.push_back(ListEntry{list_report::WrittenName(entry.name),
-                                  EntryPath(listPath, entry.name), Utf8ToUtf16(entry.checksum),
+                                  pathOf(PathText(entry.name)), Utf8ToUtf16(entry.checksum),
                                   entry.algorithm});
     }
     return named;

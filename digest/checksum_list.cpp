@@ -1,5 +1,6 @@
 #include "digest/checksum_list.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace digest {
@@ -99,6 +100,14 @@ std::optional<ChecksumEntry> LineEntry(std::string_view text) {
 }
 
 } // namespace
+
+void ChecksumListParser::ExpectBytes(std::uint64_t size) {
+    // The shortest entry line is a checksum of 32 digits alone; an unused room is never
+    // touched, so costs no memory.
+    constexpr std::uint64_t kShortestEntryLine = 33;
+    constexpr std::uint64_t kMostRoomedBytes = 1024 * 1024;
+    entries_.reserve(std::size_t(std::min(size, kMostRoomedBytes) / kShortestEntryLine));
+}
 
 bool ChecksumListParser::Feed(std::string_view bytes) {
     if (failed_)

@@ -3,6 +3,7 @@
 #include "digest/algorithm.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ class ChecksumListParser {
     // Longer than any name the system allows, with every byte escaped.
     static constexpr std::size_t kMaxLineBytes = 16 * 1024;
 
+    // The text's size, when known before it is fed: room is made at once for as many entries
+    // as its first mebibyte can hold, rather than grown a copy at a time.
+    void ExpectBytes(std::uint64_t size);
     // Takes the next bytes. False once the text can no longer be a list: reading may stop.
     bool Feed(std::string_view bytes);
     // After the last bytes: the entries, or nothing when the text is no list (a malformed

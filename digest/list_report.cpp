@@ -27,7 +27,7 @@ bool AsksForEscape(char16_t c) {
 } // namespace
 
 std::u16string WrittenName(std::string_view nameBytes) {
-    const std::u16string text = Utf8ToUtf16(nameBytes);
+    std::u16string text = Utf8ToUtf16(nameBytes); // not const: returned without a copy
     bool escaped = false;
     for (const char16_t c : text)
         escaped = escaped || AsksForEscape(c);

@@ -42,7 +42,13 @@ std::u16string PathInFolder(const std::u16string& folder, const std::u16string& 
             ++start;
     }
     const bool separated = !folder.empty() && folder.back() == u'/';
-    return folder + (separated ? u"" : u"/") + name.substr(start);
+    std::u16string path;
+    path.reserve(folder.size() + 1 + name.size() - start);
+    path.append(folder);
+    if (!separated)
+        path.push_back(u'/');
+    path.append(name, start);
+    return path;
 }
 
 std::u16string AbsolutePathText(const std::u16string& path) {
@@ -53,8 +59,15 @@ std::u16string AbsolutePathText(const std::u16string& path) {
 }
 
 std::u16string PathNextTo(const std::u16string& file, const std::u16string& name) {
-    const std::u16string full = AbsolutePathText(file);
-    return PathInFolder(full.substr(0, full.rfind(u'/')), name);
+    return PathsNextTo(file)(name);
+}
+
+PathsNextTo::PathsNextTo(const std::u16string& file) : base_(AbsolutePathText(file)) {
+    base_.resize(base_.rfind(u'/'));
+}
+
+std::u16string PathsNextTo::operator()(const std::u16string& name) const {
+    return PathInFolder(base_, name);
 }
 
 bool SamePathText(const std::u16string& a, const std::u16string& b) {

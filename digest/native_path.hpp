@@ -40,6 +40,17 @@ std::u16string PathInFolder(const std::u16string& folder, const std::u16string& 
 // Made absolute, and folded no more than AbsolutePathText folds.
 std::u16string PathNextTo(const std::u16string& file, const std::u16string& name);
 
+// PathNextTo for many names found in the same file, the file's own path made absolute once: a
+// checksum list names thousands.
+class PathsNextTo {
+  public:
+    explicit PathsNextTo(const std::u16string& file);
+    std::u16string operator()(const std::u16string& name) const;
+
+  private:
+    std::u16string base_; // here the file's folder, on Windows the file's full path
+};
+
 // Whether two absolute paths name the same file as text: equal bytes here, equal without case
 // on Windows.
 bool SamePathText(const std::u16string& a, const std::u16string& b);

@@ -74,14 +74,19 @@ std::u16string AbsolutePathText(const std::u16string& path) {
 }
 
 std::u16string PathNextTo(const std::u16string& file, const std::u16string& name) {
+    return PathsNextTo(file)(name);
+}
+
+PathsNextTo::PathsNextTo(const std::u16string& file) : base_(AbsolutePathText(file)) {}
+
+std::u16string PathsNextTo::operator()(const std::u16string& name) const {
     if (StartsWithDrive(name) || (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1])))
         return AbsolutePathText(name);
-    const std::u16string full = AbsolutePathText(file);
     // "\x" is on the drive (or the server's share) of the file that names it.
     if (!name.empty() && IsSeparator(name.front()))
-        return AbsolutePathText(RootOf(full) + name);
-    const auto folderEnd = full.find_last_of(u"\\/");
-    return AbsolutePathText(full.substr(0, folderEnd + 1) + name);
+        return AbsolutePathText(RootOf(base_) + name);
+    const auto folderEnd = base_.find_last_of(u"\\/");
+    return AbsolutePathText(base_.substr(0, folderEnd + 1) + name);
 }
 
 bool SamePathText(const std::u16string& a, const std::u16string& b) {
