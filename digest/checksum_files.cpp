@@ -176,9 +176,9 @@ std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSig
         for (const ChecksumEntry& entry : *entries) {
             if (!entry.name.empty() && !SamePathText(EntryPath(path, entry.name), file))
                 continue;
-            found.push_back(
-                ListEntry{entry.name.empty() ? FileNamePart(path) : list_report::WrittenName(entry.name), path,
-                          Utf8ToUtf16(entry.checksum), entry.algorithm});
+            found.push_back(ListEntry{entry.name.empty() ? FileNamePart(path)
+                                                         : list_report::WrittenName(entry.name),
+                                      path, Utf8ToUtf16(entry.checksum), entry.algorithm});
         }
         if (!found.empty())
             return found;
