@@ -5,13 +5,17 @@
 #include "digest/read_hook.hpp"
 #include "fake_list_view.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -20,14 +24,17 @@ namespace {
 using digest::EntryOutcome;
 
 // While alive, every read of the digest waits until the test opens the gate, as a read the
-// system holds on a stalled share.
+// system holds on a stalled share; or, not held, takes a little longer, as on a slow disk.
 class HeldReads {
   public:
-    HeldReads() {
+    explicit HeldReads(bool held = true) {
         {
             const std::lock_guard lock(mutex_);
             gate_ = std::make_shared<fake::Gate>();
+            if (!held)
+                gate_->Open();
         }
+        count_ = 0;
         previous_ = digest::SetReadFunction(&Read);
     }
     ~HeldReads() {
@@ -37,6 +44,7 @@ class HeldReads {
     HeldReads(const HeldReads&) = delete;
     HeldReads& operator=(const HeldReads&) = delete;
     void Open() { Gate()->Open(); }
+    static unsigned count() { return count_; }
 
   private:
     // Each test's own: a thread let go by one test may still pass it after the next began.
@@ -44,20 +52,26 @@ class HeldReads {
         const std::lock_guard lock(mutex_);
         return gate_;
     }
+    static void Pass() {
+        ++count_;
+        Gate()->Pass();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 #ifdef _WIN32
     static bool Read(digest::NativeHandle file, void* buffer, unsigned long size,
                      unsigned long* got) {
-        Gate()->Pass();
-        return ReadFile(file, buffer, size, got, nullptr) != FALSE;
+        Pass();
+        return ReadFile(file, buffer, size, got, nullptr) != 0;
     }
 #else
     static ssize_t Read(int fd, void* buffer, std::size_t size) {
-        Gate()->Pass();
+        Pass();
         return ::read(fd, buffer, size);
     }
 #endif
     static inline std::mutex mutex_;
     static inline std::shared_ptr<fake::Gate> gate_;
+    static inline std::atomic<unsigned> count_;
     digest::ReadFunction previous_;
 };
 
@@ -194,6 +208,23 @@ TEST_P(CancelWhileHeld, EndsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(ListWindow, CancelWhileHeld,
                          testing::Values("Annuler", "Escape", "close", "window destroyed"));
+
+// "Annuler" answered in time by the thread that reads: the bar stays where the reading stopped.
+TEST(ListWindow, ACancelledCheckSaysHowFarItWent) {
+    fake::TempDir folder;
+    const std::u16string big = folder.Write("big.bin", "");
+    std::filesystem::resize_file(folder.Path("big.bin"), std::uintmax_t(1) << 30); // sparse
+    fake::ListView view;
+    behaviour::ListWindow window(view);
+    HeldReads slow(false);
+    window.Check({{{u"big.bin", big, fake::U16(fake::kAbcMd5), digest::Algorithm::Md5}}, false},
+                 kTwoCores);
+    ASSERT_TRUE(TickUntil(window, [] { return HeldReads::count() > 2; }));
+    window.CancelClick();
+    EXPECT_FALSE(window.checking());
+    EXPECT_EQ(Outcomes(window), std::vector{EntryOutcome::Cancelled});
+    EXPECT_LT(view.progress.back(), 1000);
+}
 
 // A list read by the check itself: the window says so until its entries are known. A list with
 // a line that is no list line is not checked, and the window says why, with no report.
