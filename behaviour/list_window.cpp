@@ -13,11 +13,15 @@ ListWindow::ListWindow(ListView& view)
     : view_(view), entries_(std::make_shared<const std::vector<digest::ListEntry>>()) {}
 
 ListWindow::~ListWindow() {
-    if (!check_)
-        return;
+    if (check_)
+        LetGo(kCloseGrace);
+}
+
+// Cancels, waits no longer than grace, and lets go a thread the system still holds in a read:
+// that one ends on its own.
+void ListWindow::LetGo(std::chrono::milliseconds grace) {
     check_->Cancel();
-    // A read the system holds keeps its thread: that one ends on its own.
-    if (!check_->WaitEnded(kCloseGrace))
+    if (!check_->WaitEnded(grace))
         check_->Abandon();
     check_.reset();
 }
@@ -154,10 +158,7 @@ void ListWindow::EscapePress() {
 void ListWindow::Closing() {
     if (!check_)
         return;
-    check_->Cancel();
-    if (!check_->WaitEnded(kCancelGrace))
-        check_->Abandon();
-    check_.reset();
+    LetGo(kCancelGrace);
     view_.SetTicking(false);
     view_.LockOwner(false);
 }

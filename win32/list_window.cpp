@@ -257,7 +257,7 @@ LRESULT ListWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             core_.Tick();
         return 0;
     case WM_RUN_POSTED:
-        RunPosted();
+        tasks_.RunAll();
         return 0;
     case WM_SIZE:
         Layout();
@@ -399,26 +399,9 @@ void ListWindow::CopySelectedRows() {
 // --- behaviour::ListView
 
 void ListWindow::Post(std::function<void()> task) {
-    {
-        const std::lock_guard lock(tasksMutex_);
-        tasks_.push_back(std::move(task));
-    }
+    tasks_.Add(std::move(task));
     if (window_ != nullptr)
         PostMessageW(window_, WM_RUN_POSTED, 0, 0);
-}
-
-void ListWindow::RunPosted() {
-    for (;;) {
-        std::function<void()> task;
-        {
-            const std::lock_guard lock(tasksMutex_);
-            if (tasks_.empty())
-                return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-        }
-        task();
-    }
 }
 
 void ListWindow::SetTicking(bool ticking) {

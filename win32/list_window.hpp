@@ -2,10 +2,9 @@
 #include "behaviour/list_view.hpp"
 #include "behaviour/list_window.hpp"
 #include "win32/pictures.hpp"
+#include "win32/posted_tasks.hpp"
 
-#include <deque>
 #include <functional>
-#include <mutex>
 // clang-format off
 #include <windows.h>
 #include <commctrl.h> // after windows.h, which it needs
@@ -46,7 +45,6 @@ class ListWindow final : private behaviour::ListView {
     LRESULT Notify(NMHDR& header);
     LRESULT DrawResult(NMLVCUSTOMDRAW& draw);
     void CopySelectedRows();
-    void RunPosted();
 
     // behaviour::ListView
     void Post(std::function<void()> task) override;
@@ -74,8 +72,7 @@ class ListWindow final : private behaviour::ListView {
     UINT dpi_ = 96;
     bool locked_ = false;
     std::wstring cell_; // the text a row's cell last gave the list, alive until asked again
-    std::mutex tasksMutex_;
-    std::deque<std::function<void()>> tasks_;
+    PostedTasks tasks_;
     // Last: gone first, its check with it, while the window's parts are still there.
     behaviour::ListWindow core_;
 };

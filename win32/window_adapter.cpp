@@ -173,25 +173,12 @@ void WindowAdapter::SetClipboardText(const std::u16string& text) {
 }
 
 void WindowAdapter::Post(std::function<void()> task) {
-    {
-        const std::lock_guard lock(tasksMutex_);
-        tasks_.push_back(std::move(task));
-    }
+    tasks_.Add(std::move(task));
     window_.WakeForTasks();
 }
 
 void WindowAdapter::RunPosted() {
-    for (;;) {
-        std::function<void()> task;
-        {
-            const std::lock_guard lock(tasksMutex_);
-            if (tasks_.empty())
-                return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-        }
-        task();
-    }
+    tasks_.RunAll();
 }
 
 void WindowAdapter::ShowProgress(const behaviour::ProgressView& progress) {

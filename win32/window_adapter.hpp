@@ -4,13 +4,12 @@
 #include "behaviour/main_window.hpp"
 #include "win32/list_window.hpp"
 #include "win32/main_window.hpp"
+#include "win32/posted_tasks.hpp"
 #include "win32/progress_window.hpp"
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -83,8 +82,7 @@ class WindowAdapter final : public behaviour::MainControls,
     std::array<bool, ActionCount> enabled_{true, true, true, true, true};
     std::wstring lastChosen_;
     ProgressWindow progress_;
-    std::mutex tasksMutex_;
-    std::deque<std::function<void()>> tasks_;
+    PostedTasks tasks_;
     std::vector<std::unique_ptr<ListWindow>> lists_;
     int listsChecking_ = 0;
 };

@@ -1,7 +1,7 @@
 // The list window driven from another process: a list of three files named on the command line
 // (one matching, one not, one missing) with its rows, summary and report, the keyboard, a
-// cancel while a long file is read with the main window refusing input meanwhile, and its
-// places at 96 and 144 dpi.
+// cancel while a long file is read with the main window refusing input meanwhile, its places
+// at 96 and 144 dpi, a clear-signed list, and a list of twenty thousand entries.
 #include "probe.hpp"
 
 #include <commctrl.h>
@@ -126,6 +126,14 @@ TEST(ListWindow, ThreeFilesFromTheCommandLine) {
     })) << "clipboard: "
         << testing::PrintToString(probe::ClipboardText());
     probe::SaveScreenshot(window, L"window-list.png");
+    // Tab goes from the rows to the buttons and back round.
+    probe::PressKey(VK_TAB);
+    EXPECT_TRUE(
+        probe::WaitFor([&] { return program.Focus() == GetDlgItem(window, B_CopyReport); }));
+    probe::PressKey(VK_TAB, false, true);
+    EXPECT_TRUE(probe::WaitFor([&] { return program.Focus() == rows; }));
+    probe::PressKey(VK_TAB, false, true);
+    EXPECT_TRUE(probe::WaitFor([&] { return program.Focus() == GetDlgItem(window, B_Close); }));
 
     // Alt+F closes it; the main window stays.
     probe::PressKey('F', false, false, true);
@@ -139,17 +147,7 @@ TEST(ListWindow, ThreeFilesFromTheCommandLine) {
 TEST(ListWindow, EscapeCancelsThenCloses) {
     probe::TempFolder folder;
     folder.Write(L"a.txt", "abc");
-    const std::wstring big = folder.Write(L"big.bin", "");
-    {
-        // Eight gibibytes, of which the system stores none: read for a good while.
-        const HANDLE file =
-            CreateFileW(big.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        LARGE_INTEGER size;
-        size.QuadPart = 8LL << 30;
-        SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
-        SetEndOfFile(file);
-        CloseHandle(file);
-    }
+    folder.WriteEmpty(L"big.bin", 8LL << 30); // read for a good while
     const std::wstring list =
         folder.Write(L"MD5SUMS", std::string(AbcDigest) + "  big.bin\n" + AbcDigest + "  a.txt\n");
     probe::Program program(L"\"" + list + L"\"");
@@ -160,6 +158,7 @@ TEST(ListWindow, EscapeCancelsThenCloses) {
         return TextOf(GetDlgItem(window, L_Reading)).find(L"big.bin") != std::wstring::npos;
     }));
     EXPECT_EQ(probe::ListCellText(rows, 0, 1), L"En cours");
+    probe::SaveScreenshot(window, L"window-list-running.png");
     EXPECT_TRUE(Shown(window, B_Cancel));
     EXPECT_FALSE(Shown(window, B_Close));
 
@@ -193,21 +192,26 @@ TEST(ListWindow, EscapeCancelsThenCloses) {
     EXPECT_EQ(program.Close(), 0);
 }
 
-// At 144 dpi every place and size is half as large again.
-TEST(ListWindow, ScalesAt144Dpi) {
+// At 144 dpi every place and size is half as large again; a clear-signed list shows the line
+// that says its signature was not verified above the rows.
+TEST(ListWindow, ClearSignedAt144Dpi) {
     probe::SetSystemDpi(144);
     struct Restore {
         ~Restore() { probe::SetSystemDpi(96); }
     } restore;
     probe::TempFolder folder;
     folder.Write(L"a.txt", "abc");
-    const std::wstring list =
-        folder.Write(L"MD5SUMS", std::string(AbcDigest) + "  a.txt\n" + AbcDigest + "  b.txt\n");
+    const std::wstring list = folder.Write(
+        L"MD5SUMS", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n" +
+                        std::string(AbcDigest) + "  a.txt\n" + AbcDigest +
+                        "  b.txt\n-----BEGIN PGP SIGNATURE-----\n\niQEzBAEBCAAd\n=abcd\n"
+                        "-----END PGP SIGNATURE-----\n");
     probe::Program program(L"\"" + list + L"\"");
     const HWND window = ListWindowOf(program);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(probe::WaitFor([&] { return Shown(window, L_Summary); }));
     program.Settle();
+    EXPECT_EQ(TextOf(GetDlgItem(window, L_Summary)), Summary(1, 0, 1));
     RECT client;
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 900);
@@ -215,8 +219,36 @@ TEST(ListWindow, ScalesAt144Dpi) {
     const RECT close = Place(window, B_Close);
     EXPECT_EQ(close.right, 885);
     EXPECT_EQ(close.bottom - close.top, 38);
-    EXPECT_EQ(Place(window, LV_Entries).top, 15);
+    ASSERT_TRUE(Shown(window, L_Signature));
+    EXPECT_EQ(TextOf(GetDlgItem(window, L_Signature)), L"Signature non v\u00e9rifi\u00e9e");
+    const RECT signature = Place(window, L_Signature);
+    EXPECT_EQ(signature.top, 15);
+    EXPECT_EQ(signature.bottom - signature.top, 24);
+    EXPECT_EQ(Place(window, LV_Entries).top, signature.bottom + 9);
     probe::SaveScreenshot(window, L"window-list-144dpi.png");
+}
+
+// A list longer than the main window reads is read by its check: twenty thousand rows, which
+// the list asks for only as it shows them.
+TEST(ListWindow, TwentyThousandEntries) {
+    probe::TempFolder folder;
+    folder.Write(L"a.txt", "abc");
+    std::string lines = std::string(AbcDigest) + "  a.txt\n";
+    constexpr int kAbsent = 20000;
+    for (int i = 0; i < kAbsent; ++i)
+        lines += std::string(AbcDigest) + "  photos/IMG_" + std::to_string(100000 + i) + ".jpg\n";
+    const std::wstring list = folder.Write(L"MD5SUMS", lines);
+    probe::Program program(L"\"" + list + L"\"");
+    const HWND window = ListWindowOf(program);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(probe::WaitFor([&] { return Shown(window, L_Summary); }, 60000));
+    program.Settle();
+    EXPECT_EQ(TextOf(GetDlgItem(window, L_Summary)), Summary(1, 0, kAbsent));
+    const HWND rows = GetDlgItem(window, LV_Entries);
+    EXPECT_EQ(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), kAbsent + 1);
+    EXPECT_EQ(probe::ListCellText(rows, kAbsent, 0), L"photos/IMG_119999.jpg");
+    EXPECT_EQ(probe::ListCellText(rows, kAbsent, 1), L"Absent");
+    EXPECT_EQ(SendMessageW(GetDlgItem(window, PB_List), PBM_GETPOS, 0, 0), 1000);
 }
 
 } // namespace

@@ -373,6 +373,18 @@ std::wstring TempFolder::Write(const std::wstring& name, const std::string& byte
     return path;
 }
 
+std::wstring TempFolder::WriteEmpty(const std::wstring& name, long long size) const {
+    const std::wstring path = Write(name, "");
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    return path;
+}
+
 void SetSystemDpi(DWORD dpi) {
     RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi,
                     sizeof dpi);

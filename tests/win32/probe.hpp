@@ -85,6 +85,8 @@ class TempFolder {
     TempFolder();
     ~TempFolder();
     std::wstring Write(const std::wstring& name, const std::string& bytes) const;
+    // A file of that size of which the system stores nothing: zeros, read for a good while.
+    std::wstring WriteEmpty(const std::wstring& name, long long size) const;
     const std::wstring& Path() const { return path_; }
 
   private:
