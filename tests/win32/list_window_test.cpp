@@ -192,6 +192,21 @@ TEST(ListWindow, EscapeCancelsThenCloses) {
     EXPECT_EQ(program.Close(), 0);
 }
 
+// Closing the program while a list is checked cancels the check: the program ends at once.
+TEST(ListWindow, ClosingTheProgramWhileItChecks) {
+    probe::TempFolder folder;
+    folder.WriteEmpty(L"big.bin", 8LL << 30);
+    const std::wstring list = folder.Write(L"MD5SUMS", std::string(AbcDigest) + "  big.bin\n" +
+                                                           AbcDigest + "  autre.bin\n");
+    probe::Program program(L"\"" + list + L"\"");
+    const HWND window = ListWindowOf(program);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(probe::WaitFor([&] {
+        return TextOf(GetDlgItem(window, L_Reading)).find(L"big.bin") != std::wstring::npos;
+    }));
+    EXPECT_EQ(program.Close(), 0);
+}
+
 // At 144 dpi every place and size is half as large again; a clear-signed list shows the line
 // that says its signature was not verified above the rows.
 TEST(ListWindow, ClearSignedAt144Dpi) {
