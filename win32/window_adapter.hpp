@@ -83,8 +83,8 @@ class WindowAdapter final : public behaviour::MainControls,
     std::wstring lastChosen_;
     ProgressWindow progress_;
     PostedTasks tasks_;
+    int listsChecking_ = 0; // before the windows, which tell it as they go
     std::vector<std::unique_ptr<ListWindow>> lists_;
-    int listsChecking_ = 0;
 };
 
 } // namespace win32
