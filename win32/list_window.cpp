@@ -114,7 +114,8 @@ void ListWindow::Create(HWND owner) {
                      reinterpret_cast<LPARAM>(&column));
     }
     reading_ = child(L"Static", u"", WS_VISIBLE | SS_NOPREFIX | SS_PATHELLIPSIS, L_Reading);
-    bar_ = child(PROGRESS_CLASSW, u"", WS_VISIBLE, PB_List);
+    // Its text is no caption: assistive tools take it for the bar's name.
+    bar_ = child(PROGRESS_CLASSW, words::kProgressName, WS_VISIBLE, PB_List);
     SendMessageW(bar_, PBM_SETRANGE32, 0, 1000);
     summary_ = child(L"Static", u"", SS_NOPREFIX, L_Summary);
     copyReport_ = child(L"Button", words::kCopyReport, WS_TABSTOP | BS_PUSHBUTTON, B_CopyReport);
@@ -316,6 +317,11 @@ void ListWindow::Command(int id) {
         break;
     case IDCANCEL: // Escape
         core_.EscapePress();
+        break;
+    case IDOK: // Enter: the focused button is pressed, as Space presses it
+        if (const HWND focus = GetFocus();
+            focus == cancel_ || focus == copyReport_ || focus == close_)
+            Command(GetDlgCtrlID(focus));
         break;
     default:
         break;

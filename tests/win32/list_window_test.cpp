@@ -126,10 +126,14 @@ TEST(ListWindow, ThreeFilesFromTheCommandLine) {
     })) << "clipboard: "
         << testing::PrintToString(probe::ClipboardText());
     probe::SaveScreenshot(window, L"window-list.png");
-    // Tab goes from the rows to the buttons and back round.
+    // Tab goes from the rows to the buttons and back round; Enter presses the focused button.
     probe::PressKey(VK_TAB);
     EXPECT_TRUE(
         probe::WaitFor([&] { return program.Focus() == GetDlgItem(window, B_CopyReport); }));
+    probe::EmptyTheClipboard();
+    probe::PressKey(VK_RETURN);
+    EXPECT_TRUE(probe::WaitFor([&] { return probe::ClipboardText() == report; }));
+    EXPECT_TRUE(IsWindow(window));
     probe::PressKey(VK_TAB, false, true);
     EXPECT_TRUE(probe::WaitFor([&] { return program.Focus() == rows; }));
     probe::PressKey(VK_TAB, false, true);
