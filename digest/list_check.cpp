@@ -421,16 +421,22 @@ void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
         state.outcome = EntryOutcome::Unreadable;
         state.reason = Utf8ToUtf16(error.what());
     }
-    // Counted as done only once it is no longer counted as read: the share never overshoots.
+    // Counted as done only once it is no longer counted as read: the share never overshoots. A
+    // cancelled file counts what was read of it, so that a cancelled check says how far it went.
+    const std::uint64_t read = state.outcome == EntryOutcome::Cancelled
+                                   ? std::min(worker.bytes.load(), sizes[index])
+                                   : sizes[index];
     worker.entry.store(kNone);
-    bytesOfFilesDone.fetch_add(sizes[index]);
+    bytesOfFilesDone.fetch_add(read);
     SetState(index, std::move(state));
 }
 
 void ListCheck::Shared::SetState(std::size_t index, EntryState state) {
+    const bool read = state.outcome != EntryOutcome::Cancelled;
     states[index] = std::move(state);
     done[index].store(true, std::memory_order_release);
-    entriesDone.fetch_add(1);
+    if (read)
+        entriesDone.fetch_add(1);
 }
 
 void ListCheck::Shared::WorkerEnded() {

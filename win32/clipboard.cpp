@@ -40,7 +40,15 @@ std::u16string ReadText(HWND owner) {
     return result;
 }
 
-void WriteText(HWND owner, const std::u16string& text) {
+void WriteText(HWND owner, const std::u16string& lines) {
+    // Each line ends as Windows' programs expect: "\r\n".
+    std::u16string text;
+    text.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == u'\n' && (i == 0 || lines[i - 1] != u'\r'))
+            text += u'\r';
+        text += lines[i];
+    }
     const Opened opened(owner);
     EmptyClipboard();
     const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);

@@ -10,7 +10,7 @@ namespace win32::clipboard {
 bool HoldsText();
 // Its text, or an empty text when it holds none.
 std::u16string ReadText(HWND owner);
-// Replaces its whole content with the text.
+// Replaces its whole content with the text, each "\n" written "\r\n".
 void WriteText(HWND owner, const std::u16string& text);
 
 } // namespace win32::clipboard

@@ -40,4 +40,19 @@ enum MenuId : int {
 // The window class of the main window, which the probe looks for.
 inline constexpr const wchar_t* MainWindowClass = L"TF_Main";
 
+// The list window: its class and its controls, by the names they have on Linux.
+namespace list {
+inline constexpr const wchar_t* WindowClass = L"F_ListCheck";
+enum ControlId : int {
+    L_Signature = 301,
+    LV_Entries,
+    L_Reading,
+    PB_List,
+    L_Summary,
+    B_CopyReport,
+    B_Close,
+    B_Cancel,
+};
+} // namespace list
+
 } // namespace win32

@@ -3,6 +3,7 @@
 #include "behaviour/edit_text.hpp"
 #include "behaviour/error_texts.hpp"
 #include "digest/native_path.hpp"
+#include "digest/read_ahead.hpp"
 #include "win32/clipboard.hpp"
 #include "win32/wide.hpp"
 
@@ -172,25 +173,12 @@ void WindowAdapter::SetClipboardText(const std::u16string& text) {
 }
 
 void WindowAdapter::Post(std::function<void()> task) {
-    {
-        const std::lock_guard lock(tasksMutex_);
-        tasks_.push_back(std::move(task));
-    }
+    tasks_.Add(std::move(task));
     window_.WakeForTasks();
 }
 
 void WindowAdapter::RunPosted() {
-    for (;;) {
-        std::function<void()> task;
-        {
-            const std::lock_guard lock(tasksMutex_);
-            if (tasks_.empty())
-                return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-        }
-        task();
-    }
+    tasks_.RunAll();
 }
 
 void WindowAdapter::ShowProgress(const behaviour::ProgressView& progress) {
@@ -201,22 +189,37 @@ void WindowAdapter::HideProgress() {
     progress_.Hide();
 }
 
-// The list window is not built on Windows yet: the user is told, rather than nothing happening.
 void WindowAdapter::OpenListWindow(digest::ListToCheck list) {
-    (void)list;
-    TellNoListWindow();
+    NewListWindow().Check(std::move(list), {digest::UsableCores(), std::nullopt});
 }
 
 void WindowAdapter::OpenLongListWindow(const std::u16string& listPath) {
-    (void)listPath;
-    TellNoListWindow();
+    NewListWindow().CheckLongList(listPath, {digest::UsableCores(), std::nullopt});
 }
 
-void WindowAdapter::TellNoListWindow() {
-    MessageBoxW(window_.Handle(),
-                L"La vérification d'une liste de checksums n'est pas encore disponible dans "
-                L"cette version pour Windows.",
-                Wide(behaviour::ApplicationTitle(ProgramPath())).c_str(), MB_OK | MB_ICONINFORMATION);
+// A list window of its own for each list; one that is closed goes once its last message is
+// handled.
+ListWindow& WindowAdapter::NewListWindow() {
+    return *lists_.emplace_back(std::make_unique<ListWindow>(
+        window_.Handle(), [this](bool locked) { listsChecking_ += locked ? 1 : -1; },
+        [this] {
+            Post([this] {
+                std::erase_if(lists_, [](const auto& list) { return list->Handle() == nullptr; });
+            });
+        }));
+}
+
+bool WindowAdapter::ListDialogMessage(MSG& message) {
+    for (const auto& list : lists_)
+        if (list->DialogMessage(message))
+            return true;
+    return false;
+}
+
+// The program ends with its main window: a list check still running is cancelled with it.
+void WindowAdapter::Closing() {
+    for (const auto& list : lists_)
+        list->CloseNow();
 }
 
 void WindowAdapter::Announce(const std::u16string& text) {
@@ -367,7 +370,7 @@ void WindowAdapter::PasteText(ControlId id, const std::u16string& text) {
 
 void WindowAdapter::ContextMenu(ControlId id, POINT at) {
     // The digest field refuses every context menu; it has taken the focus all the same.
-    if (id == E_FileHash || refused_)
+    if (id == E_FileHash || Busy())
         return;
     UpdateEditActions();
     const HMENU menu = CreatePopupMenu();
@@ -427,7 +430,7 @@ bool WindowAdapter::Shortcut(UINT key, bool control, bool shift) {
 
 bool WindowAdapter::PasteMessage(ControlId id) {
     // Shift+Insert, the edit's own menu, or another program's paste message: the cleaned paste.
-    if (!refused_ && !(GetWindowLongW(window_.Control(id), GWL_STYLE) & ES_READONLY)) {
+    if (!Busy() && !(GetWindowLongW(window_.Control(id), GWL_STYLE) & ES_READONLY)) {
         try {
             PasteText(id, clipboard::ReadText(window_.Handle()));
         } catch (const std::exception& error) {
@@ -441,7 +444,7 @@ bool WindowAdapter::OutsideText(ControlId id, const std::wstring& text) {
     // Another program (an assistive tool) puts a whole text in: the cleaned paste over the
     // field's whole text. Refused while a check runs and in the read-only digest field.
     const HWND field = window_.Control(id);
-    if (refused_ || (GetWindowLongW(field, GWL_STYLE) & ES_READONLY))
+    if (Busy() || (GetWindowLongW(field, GWL_STYLE) & ES_READONLY))
         return true;
     SendMessageW(field, EM_SETSEL, 0, -1);
     PasteText(id, U16(text));

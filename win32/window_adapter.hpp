@@ -2,14 +2,16 @@
 #include "behaviour/main_controls.hpp"
 #include "behaviour/main_services.hpp"
 #include "behaviour/main_window.hpp"
+#include "win32/list_window.hpp"
 #include "win32/main_window.hpp"
+#include "win32/posted_tasks.hpp"
 #include "win32/progress_window.hpp"
 
 #include <array>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace win32 {
 
@@ -43,7 +45,6 @@ class WindowAdapter final : public behaviour::MainControls,
     void HideProgress() override;
     void OpenListWindow(digest::ListToCheck list) override;
     void OpenLongListWindow(const std::u16string& listPath) override;
-    void TellNoListWindow();
     void Announce(const std::u16string& text) override;
     void ReportError(const std::u16string& title, const std::u16string& text) override;
     std::u16string ProgramPath() const override;
@@ -57,9 +58,14 @@ class WindowAdapter final : public behaviour::MainControls,
     bool Shortcut(UINT key, bool control, bool shift) override;
     bool PasteMessage(ControlId id) override;
     bool OutsideText(ControlId id, const std::wstring& text) override;
-    bool Busy() const override { return refused_; }
+    // A check runs, in this window or in a list window.
+    bool Busy() const override { return refused_ || listsChecking_ > 0; }
     void FilesDropped(HDROP drop) override;
+    void Closing() override;
     void RunPosted() override;
+
+    // The dialog keys of a message for a list window; whether one used it.
+    bool ListDialogMessage(MSG& message);
 
   private:
     enum Action { Undo, Cut, Copy, Paste, SelectAll, ActionCount };
@@ -68,6 +74,7 @@ class WindowAdapter final : public behaviour::MainControls,
     void Execute(Action action);
     void PasteText(ControlId field, const std::u16string& text);
     void ReportError(const std::exception& error);
+    ListWindow& NewListWindow();
 
     MainWindow& window_;
     behaviour::MainWindow* core_ = nullptr;
@@ -75,8 +82,9 @@ class WindowAdapter final : public behaviour::MainControls,
     std::array<bool, ActionCount> enabled_{true, true, true, true, true};
     std::wstring lastChosen_;
     ProgressWindow progress_;
-    std::mutex tasksMutex_;
-    std::deque<std::function<void()>> tasks_;
+    PostedTasks tasks_;
+    int listsChecking_ = 0; // before the windows, which tell it as they go
+    std::vector<std::unique_ptr<ListWindow>> lists_;
 };
 
 } // namespace win32

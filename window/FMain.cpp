@@ -519,17 +519,14 @@ digest::ListCheckSettings TF_Main::ListCheckSettings() const {
 }
 
 void TF_Main::OpenListWindow(digest::ListToCheck list) {
-    ShowListWindow(new ListCheckWindow(std::move(list.entries), ListCheckSettings(), this),
-                   list.clearSigned);
+    ShowListWindow(new ListCheckWindow(std::move(list), ListCheckSettings(), this));
 }
 
 void TF_Main::OpenLongListWindow(const std::u16string& listPath) {
-    ShowListWindow(new ListCheckWindow(listPath, ListCheckSettings(), this), false);
+    ShowListWindow(new ListCheckWindow(listPath, ListCheckSettings(), this));
 }
 
-void TF_Main::ShowListWindow(ListCheckWindow* check, bool clearSigned) {
-    if (clearSigned)
-        check->ShowSignatureNotVerified();
+void TF_Main::ShowListWindow(ListCheckWindow* check) {
     check->show();
     check->activateWindow(); // where the input goes while it checks
 }

@@ -97,7 +97,7 @@ class TF_Main : public QWidget,
     void SetCaption(QLabel* label, const QString& text);
     std::optional<QString> ExecuteOpenDialog();
     digest::ListCheckSettings ListCheckSettings() const;
-    void ShowListWindow(ListCheckWindow* check, bool clearSigned);
+    void ShowListWindow(ListCheckWindow* check);
     bool HandleFileDrag(QEvent* event);
 
     // The controls, as the behaviour reads and writes them.

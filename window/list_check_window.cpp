@@ -1,8 +1,10 @@
 #include "window/list_check_window.hpp"
 
+#include "behaviour/error_texts.hpp"
 #include "digest/list_report.hpp"
 #include "window/announcer.hpp"
 #include "window/enter_presses.hpp"
+#include "window/error_reporter.hpp"
 #include "window/list_entries_model.hpp"
 #include "window/middle_elided_label.hpp"
 
@@ -19,8 +21,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -30,15 +30,9 @@ QString Q(std::u16string_view text) {
     return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 
-// How long a cancelled check is waited for; past that, a read the system holds is left to end
-// on its own. Longer when the window goes with the program, which ends cleaner with its threads
-// joined.
-constexpr std::chrono::milliseconds kCancelGrace{50};
-constexpr std::chrono::milliseconds kCloseGrace{200};
-
 } // namespace
 
-ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window), core_(*this) {
     setObjectName(QStringLiteral("F_ListCheck"));
     setWindowTitle(Q(words::kTitle));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -50,7 +44,7 @@ ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     signature_->setTextFormat(Qt::PlainText);
     signature_->hide();
 
-    model_ = new ListEntriesModel(this);
+    model_ = new ListEntriesModel(core_, this);
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("LV_Entries"));
     table_->setAccessibleName(Q(words::kTableName));
@@ -99,8 +93,8 @@ ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
         // At the right, as wide as their text, whichever of them shows.
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
-    connect(cancel_, &QPushButton::clicked, this, &ListCheckWindow::Cancel);
-    connect(copyReport_, &QPushButton::clicked, this, &ListCheckWindow::CopyReport);
+    connect(cancel_, &QPushButton::clicked, this, [this] { core_.CancelClick(); });
+    connect(copyReport_, &QPushButton::clicked, this, [this] { core_.CopyReportClick(); });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
@@ -116,160 +110,107 @@ ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     column->addLayout(buttons);
     resize(600, 420);
 
-    // The news are taken in batches: at most one change of the view a tick, whatever the pace
-    // of the check.
     ticker_ = new QTimer(this);
-    ticker_->setInterval(kUpdateEveryMs);
-    connect(ticker_, &QTimer::timeout, this, [this] {
-        TakeNews();
-        ShowProgress();
-        ShowReading();
-    });
-    // Nothing the user does in the owner can change the check; closing it ends the program.
-    if (owner)
-        ownerLock_ = std::make_unique<InputLock>(owner, InputLock::Closing::Allowed);
+    ticker_->setInterval(behaviour::ListWindow::kUpdateEvery);
+    connect(ticker_, &QTimer::timeout, this, [this] { core_.Tick(); });
     table_->setFocus();
 }
 
-ListCheckWindow::ListCheckWindow(std::vector<digest::ListEntry> entries,
-                                 digest::ListCheckSettings settings, QWidget* owner)
+ListCheckWindow::ListCheckWindow(digest::ListToCheck list, digest::ListCheckSettings settings,
+                                 QWidget* owner)
     : ListCheckWindow(owner) {
-    Start(std::make_unique<digest::ListCheck>(std::move(entries), settings, [this] {
-        // From the check's threads: the news are taken on the window's.
-        QMetaObject::invokeMethod(this, &ListCheckWindow::TakeNews, Qt::QueuedConnection);
-    }));
+    core_.Check(std::move(list), settings);
+}
+
+ListCheckWindow::ListCheckWindow(std::u16string listPath, digest::ListCheckSettings settings,
+                                 QWidget* owner)
+    : ListCheckWindow(owner) {
+    core_.CheckLongList(std::move(listPath), settings);
+}
+
+QString ListCheckWindow::ReportText() const {
+    return Q(core_.ReportText());
+}
+
+// The selected rows, as the report writes them.
+void ListCheckWindow::CopySelectedRows() {
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& row : table_->selectionModel()->selectedRows())
+        rows.push_back(std::size_t(row.row()));
+    core_.CopyRows(std::move(rows));
+}
+
+// --- behaviour::ListView
+
+void ListCheckWindow::Post(std::function<void()> task) {
+    // Dropped with the window when it goes first.
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+void ListCheckWindow::SetTicking(bool ticking) {
+    if (ticking)
+        ticker_->start();
+    else
+        ticker_->stop();
+}
+
+void ListCheckWindow::LockOwner(bool locked) {
+    // Closing the owner stays possible: it ends the program.
+    if (locked && parentWidget())
+        ownerLock_ = std::make_unique<InputLock>(parentWidget(), InputLock::Closing::Allowed);
+    else
+        ownerLock_.reset();
 }
 
 void ListCheckWindow::ShowSignatureNotVerified() {
     signature_->show();
 }
 
-ListCheckWindow::ListCheckWindow(std::u16string listPath, digest::ListCheckSettings settings,
-                                 QWidget* owner)
-    : ListCheckWindow(owner) {
-    reading_->setFullText(Q(words::kReadingList));
-    Start(std::make_unique<digest::ListCheck>(std::move(listPath), settings, [this] {
-        QMetaObject::invokeMethod(this, &ListCheckWindow::TakeNews, Qt::QueuedConnection);
-    }));
+void ListCheckWindow::RowsReset() {
+    model_->Reset();
 }
 
-void ListCheckWindow::Start(std::unique_ptr<digest::ListCheck> check) {
-    check_ = std::move(check);
-    ticker_->start();
+void ListCheckWindow::RowsChanged(std::size_t first, std::size_t last) {
+    model_->RowsChanged(first, last);
 }
 
-ListCheckWindow::~ListCheckWindow() {
-    if (!check_)
-        return;
-    check_->Cancel();
-    // A read the system holds keeps its thread: that one ends on its own.
-    if (!check_->WaitEnded(kCloseGrace))
-        check_->Abandon();
-    check_.reset();
+void ListCheckWindow::SetProgress(int permille) {
+    bar_->setValue(permille);
 }
 
-QString ListCheckWindow::ReportText() const {
-    return Q(words::ReportText(model_->entries(), model_->states()));
+void ListCheckWindow::SetReading(const std::u16string& text) {
+    reading_->setFullText(Q(text));
 }
 
-void ListCheckWindow::TakeNews() {
-    if (!check_)
-        return;
-    // Asked first: once it has ended, every change is among those taken next.
-    const bool ended = check_->ended();
-    if (!hasEntries_) {
-        auto entries = check_->entries();
-        if (!entries)
-            return; // the list is being read still
-        hasEntries_ = true;
-        model_->SetEntries(std::move(entries));
-        reading_->setFullText(QString());
-    }
-    model_->Update(check_->TakeChanges());
-    if (ended)
-        Finish();
-}
-
-void ListCheckWindow::ShowProgress() {
-    if (!check_)
-        return;
-    bar_->setValue(int(check_->permilleDone()));
-}
-
-void ListCheckWindow::ShowReading() {
-    if (!check_ || !hasEntries_)
-        return;
-    const std::vector<std::size_t> reading = check_->Reading();
-    std::vector<std::u16string_view> names;
-    for (const std::size_t index : reading)
-        if (index < model_->entries().size())
-            names.emplace_back(model_->entries()[index].name);
-    const QString text = Q(words::ReadingText(names));
-    if (text != reading_->fullText())
-        reading_->setFullText(text);
-}
-
-void ListCheckWindow::Finish() {
-    ShowProgress(); // where the reading stopped
-    const std::u16string problem = check_->listProblem();
-    check_.reset(); // every thread has ended, or has been let go
-    ticker_->stop();
-    ownerLock_.reset();
-    reading_->setFullText(QString());
-    // Full only when every file was read: a cancelled check says how far it went.
-    if (!cancelled_ && problem.empty())
-        bar_->setValue(bar_->maximum());
-    const QString summary =
-        problem.empty() ? Q(words::SummaryText(words::TallyOf(model_->states()))) : Q(problem);
+void ListCheckWindow::ShowEnd(const std::u16string& text, bool offerReport) {
+    const QString summary = Q(text);
     summary_->setText(summary);
     summary_->setAccessibleName(summary);
     summary_->show();
     // The button that stopped the check goes: the next thing to do takes its focus.
     const bool cancelHadFocus = focusWidget() == cancel_;
     cancel_->hide();
-    copyReport_->setVisible(problem.empty());
+    copyReport_->setVisible(offerReport);
     close_->show();
     if (cancelHadFocus)
-        (problem.empty() ? copyReport_ : close_)->setFocus(Qt::OtherFocusReason);
+        (offerReport ? copyReport_ : close_)->setFocus(Qt::OtherFocusReason);
     Announce(this, summary); // said at once, wherever the focus is
 }
 
-// Told at once: the threads stop at their next read, and the window shows the end. A thread
-// the system holds in a read (a stalled share) is let go: the rows not finished say "Annulé",
-// and it ends when that read returns, with nothing left to tell.
-void ListCheckWindow::Cancel() {
-    if (!check_)
-        return;
-    cancelled_ = true;
-    check_->Cancel();
-    if (check_->WaitEnded(kCancelGrace)) {
-        TakeNews(); // every row as the check ended it
-        return;
-    }
-    check_->Abandon();
-    model_->Update(check_->TakeChanges());
-    model_->CancelUnfinished();
-    Finish();
+void ListCheckWindow::SetClipboardText(const std::u16string& text) {
+    QGuiApplication::clipboard()->setText(Q(text), QClipboard::Clipboard);
 }
 
-void ListCheckWindow::CopyReport() {
-    QGuiApplication::clipboard()->setText(ReportText(), QClipboard::Clipboard);
+void ListCheckWindow::ReportError(const std::u16string& text) {
+    error_reporter::Show(error_reporter::ApplicationTitle(QCoreApplication::applicationFilePath()),
+                         Q(text));
 }
 
-// The selected rows as the report writes them, in the list's order.
-void ListCheckWindow::CopySelectedRows() {
-    QModelIndexList rows = table_->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QString lines;
-    for (const QModelIndex& row : rows) {
-        const std::size_t i = std::size_t(row.row());
-        lines += Q(words::ReportLine(model_->entries()[i].name, model_->states()[i])) +
-                 QLatin1Char('\n');
-    }
-    if (!lines.isEmpty())
-        QGuiApplication::clipboard()->setText(lines, QClipboard::Clipboard);
+void ListCheckWindow::Close() {
+    close();
 }
+
+// --- What the user did
 
 bool ListCheckWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == table_ && event->type() == QEvent::KeyPress &&
@@ -280,27 +221,15 @@ bool ListCheckWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// Escape stops a running check, and closes the window once it has ended.
 void ListCheckWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (check_)
-            Cancel();
-        else
-            close();
+        core_.EscapePress();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-// Closed while it checks: the check is cancelled and let go, and the window goes at once, even
-// while the system holds a read (a stalled network share).
 void ListCheckWindow::closeEvent(QCloseEvent* event) {
-    if (check_) {
-        check_->Cancel();
-        if (!check_->WaitEnded(kCancelGrace))
-            check_->Abandon();
-        check_.reset();
-        ownerLock_.reset();
-    }
+    core_.Closing();
     QWidget::closeEvent(event);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "digest/checksum_files.hpp"
-#include "digest/list_check.hpp"
+#include "behaviour/list_view.hpp"
+#include "behaviour/list_window.hpp"
 #include "window/input_lock.hpp"
 
 #include <QWidget>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -21,31 +20,21 @@ class MiddleElidedLabel;
 // window: one row an entry with its result, the share of all bytes read, the files being read,
 // "Annuler"; at the end a summary and the report to copy. The digests run on the check's own
 // threads, so this window stays live; the owner takes no input meanwhile, but may still be
-// closed, which ends the program and the check with it. The words are the core's
-// (digest::list_report); this window draws them.
-class ListCheckWindow : public QWidget {
+// closed, which ends the program and the check with it. The rules and the words are the
+// core's (behaviour::ListWindow, digest::list_report); this window draws them.
+class ListCheckWindow : public QWidget, private behaviour::ListView {
     Q_OBJECT
 
   public:
     // The entries of a list read already.
-    ListCheckWindow(std::vector<digest::ListEntry> entries, digest::ListCheckSettings settings,
-                    QWidget* owner);
+    ListCheckWindow(digest::ListToCheck list, digest::ListCheckSettings settings, QWidget* owner);
     // A list too long to be read on the window's thread: the check reads it, streamed.
     ListCheckWindow(std::u16string listPath, digest::ListCheckSettings settings, QWidget* owner);
-    // Cancels what is left; a check the system still holds in a read after a short while is
-    // left to end on its own.
-    ~ListCheckWindow() override;
-
-    // The list came inside a PGP clear signature: one line above the rows says that it was not
-    // verified.
-    void ShowSignatureNotVerified();
 
     // The clipboard's report: one line an entry, "NAME : correspond" and the like, then the
     // summary.
     QString ReportText() const;
-    bool checking() const { return check_ != nullptr; }
-
-    static constexpr int kUpdateEveryMs = 100;
+    bool checking() const { return core_.checking(); }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,14 +43,21 @@ class ListCheckWindow : public QWidget {
 
   private:
     explicit ListCheckWindow(QWidget* owner);
-    void Start(std::unique_ptr<digest::ListCheck> check);
-    void TakeNews();
-    void ShowProgress();
-    void ShowReading();
-    void Finish();
-    void Cancel();
-    void CopyReport();
     void CopySelectedRows();
+
+    // behaviour::ListView
+    void Post(std::function<void()> task) override;
+    void SetTicking(bool ticking) override;
+    void LockOwner(bool locked) override;
+    void ShowSignatureNotVerified() override;
+    void RowsReset() override;
+    void RowsChanged(std::size_t first, std::size_t last) override;
+    void SetProgress(int permille) override;
+    void SetReading(const std::u16string& text) override;
+    void ShowEnd(const std::u16string& summary, bool offerReport) override;
+    void SetClipboardText(const std::u16string& text) override;
+    void ReportError(const std::u16string& text) override;
+    void Close() override;
 
     QLabel* signature_;
     ListEntriesModel* model_;
@@ -74,7 +70,6 @@ class ListCheckWindow : public QWidget {
     QPushButton* close_;
     QTimer* ticker_;
     std::unique_ptr<InputLock> ownerLock_;
-    std::unique_ptr<digest::ListCheck> check_; // while it runs
-    bool hasEntries_ = false;
-    bool cancelled_ = false;
+    // Last: gone first, its check with it, while the widgets are still there.
+    behaviour::ListWindow core_;
 };

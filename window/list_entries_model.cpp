@@ -3,7 +3,6 @@
 #include "digest/list_report.hpp"
 
 #include <QTextDocument>
-#include <algorithm>
 
 namespace {
 
@@ -18,43 +17,21 @@ QString PlainTip(const QString& text) {
 
 } // namespace
 
-ListEntriesModel::ListEntriesModel(QObject* parent)
-    : QAbstractTableModel(parent),
-      entries_(std::make_shared<const std::vector<digest::ListEntry>>()),
-      match_(QStringLiteral(":/match.png")), mismatch_(QStringLiteral(":/no_match.png")) {}
+ListEntriesModel::ListEntriesModel(const behaviour::ListWindow& rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows), match_(QStringLiteral(":/match.png")),
+      mismatch_(QStringLiteral(":/no_match.png")) {}
 
-void ListEntriesModel::SetEntries(std::shared_ptr<const std::vector<digest::ListEntry>> entries) {
+void ListEntriesModel::Reset() {
     beginResetModel();
-    entries_ = std::move(entries);
-    states_.assign(entries_->size(), digest::EntryState{});
     endResetModel();
 }
 
-void ListEntriesModel::Update(std::vector<std::pair<std::size_t, digest::EntryState>> changes) {
-    std::size_t first = states_.size(), last = 0;
-    for (auto& [row, state] : changes) {
-        if (row >= states_.size())
-            continue;
-        states_[row] = std::move(state);
-        first = std::min(first, row);
-        last = std::max(last, row);
-    }
-    if (first <= last)
-        emit dataChanged(index(int(first), 1), index(int(last), 1));
-}
-
-void ListEntriesModel::CancelUnfinished() {
-    std::vector<std::pair<std::size_t, digest::EntryState>> changes;
-    for (std::size_t row = 0; row < states_.size(); ++row) {
-        const digest::EntryOutcome outcome = states_[row].outcome;
-        if (outcome == digest::EntryOutcome::Waiting || outcome == digest::EntryOutcome::Reading)
-            changes.emplace_back(row, digest::EntryState{digest::EntryOutcome::Cancelled, {}});
-    }
-    Update(std::move(changes));
+void ListEntriesModel::RowsChanged(std::size_t first, std::size_t last) {
+    emit dataChanged(index(int(first), 1), index(int(last), 1));
 }
 
 int ListEntriesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(states_.size());
+    return parent.isValid() ? 0 : int(rows_.states().size());
 }
 
 int ListEntriesModel::columnCount(const QModelIndex& parent) const {
@@ -62,20 +39,20 @@ int ListEntriesModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListEntriesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || std::size_t(index.row()) >= states_.size())
+    if (!index.isValid() || std::size_t(index.row()) >= rows_.states().size())
         return {};
     const std::size_t row = std::size_t(index.row());
     if (index.column() == 0) {
         if (role == Qt::DisplayRole)
-            return Q((*entries_)[row].name);
+            return Q(rows_.NameText(row));
         if (role == Qt::ToolTipRole)
-            return PlainTip(Q((*entries_)[row].name));
+            return PlainTip(Q(rows_.NameText(row)));
         return {};
     }
-    const digest::EntryState& state = states_[row];
+    const digest::EntryState& state = rows_.states()[row];
     switch (role) {
     case Qt::DisplayRole:
-        return Q(digest::list_report::ResultText(state));
+        return Q(rows_.ResultText(row));
     case Qt::DecorationRole:
         if (state.outcome == digest::EntryOutcome::Match)
             return match_;
@@ -84,7 +61,7 @@ QVariant ListEntriesModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ToolTipRole:
         if (state.outcome == digest::EntryOutcome::Unreadable)
-            return PlainTip(Q(digest::list_report::ResultText(state)));
+            return PlainTip(Q(rows_.ResultText(row)));
         return {};
     default:
         return {};

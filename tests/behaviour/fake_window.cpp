@@ -2,6 +2,7 @@
 
 #include "digest/native_path.hpp"
 #include "digest/utf.hpp"
+#include "fake_list_view.hpp"
 
 #include <atomic>
 
@@ -91,6 +92,12 @@ void Services::SetClipboardText(const std::u16string& text) {
     clipboard = text;
 }
 
+void ListView::SetClipboardText(const std::u16string& text) {
+    if (clipboardFails)
+        throw std::runtime_error("Impossible d'ouvrir le Presse-papiers : Accès refusé");
+    clipboard = text;
+}
+
 void Services::ShowProgress(const behaviour::ProgressView& view) {
     progressShown = true;
     progress.push_back(view);
@@ -99,20 +106,24 @@ void Services::ShowProgress(const behaviour::ProgressView& view) {
 }
 
 void Services::Post(std::function<void()> task) {
+    tasks_.Post(std::move(task));
+}
+
+void PostedTasks::Post(std::function<void()> task) {
     {
         const std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
-        ++postedCount_;
+        ++count_;
     }
     posted_.notify_all();
 }
 
-std::size_t Services::postedCount() const {
+std::size_t PostedTasks::count() const {
     const std::lock_guard lock(mutex_);
-    return postedCount_;
+    return count_;
 }
 
-bool Services::RunPostedUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+bool PostedTasks::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         std::function<void()> task;

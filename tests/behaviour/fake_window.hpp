@@ -54,6 +54,23 @@ class Controls : public behaviour::MainControls {
     std::string failOn;
 };
 
+// Tasks posted from any thread, waiting until the test runs them on its own thread, which stands
+// for the window's.
+class PostedTasks {
+  public:
+    void Post(std::function<void()> task);
+    // Runs posted tasks as they come until `done` holds; false when it did not within the limit.
+    bool RunUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20));
+    std::size_t count() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<std::function<void()>> tasks_;
+    std::size_t count_ = 0;
+};
+
 // The services, recorded; posted tasks wait until the test runs them on its own thread, which
 // stands for the window's.
 class Services : public behaviour::MainServices {
@@ -77,10 +94,11 @@ class Services : public behaviour::MainServices {
     std::u16string ProgramPath() const override { return u"/usr/bin/empreinte"; }
     void CloseWindow() override { closed = true; }
 
-    // Runs posted tasks as they come until `done` holds; false when it did not within the limit.
     bool RunPostedUntil(const std::function<bool()>& done,
-                        std::chrono::milliseconds limit = std::chrono::seconds(20));
-    std::size_t postedCount() const;
+                        std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        return tasks_.RunUntil(done, limit);
+    }
+    std::size_t postedCount() const { return tasks_.count(); }
 
     std::optional<std::u16string> chosen;
     std::u16string clipboard;
@@ -96,10 +114,7 @@ class Services : public behaviour::MainServices {
     bool closed = false;
 
   private:
-    mutable std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<std::function<void()>> tasks_;
-    std::size_t postedCount_ = 0;
+    PostedTasks tasks_;
 };
 
 // A window: its controls, services and behaviour, shown.

@@ -1,6 +1,8 @@
 #include "probe.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <commctrl.h>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -143,7 +145,7 @@ void Program::Settle() const {
     }
 }
 
-void PressKey(WORD key, bool control, bool shift) {
+void PressKey(WORD key, bool control, bool shift, bool alt) {
     std::vector<INPUT> inputs;
     auto add = [&](WORD k, bool up) {
         INPUT input{};
@@ -156,8 +158,12 @@ void PressKey(WORD key, bool control, bool shift) {
         add(VK_CONTROL, false);
     if (shift)
         add(VK_SHIFT, false);
+    if (alt)
+        add(VK_MENU, false);
     add(key, false);
     add(key, true);
+    if (alt)
+        add(VK_MENU, true);
     if (shift)
         add(VK_SHIFT, true);
     if (control)
@@ -272,6 +278,35 @@ HWND FindShown(const Program& program, const wchar_t* windowClass) {
     return search.found;
 }
 
+std::wstring ListCellText(HWND list, int item, int subItem) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    const HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr)
+        return L"(process not opened)";
+    constexpr int kChars = 1024;
+    // The item, then its text's buffer, in the list's process.
+    auto* remote = static_cast<char*>(VirtualAllocEx(
+        process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+    std::wstring text(kChars, L'\0');
+    if (remote != nullptr) {
+        LVITEMW cell{};
+        cell.iSubItem = subItem;
+        cell.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+        cell.cchTextMax = kChars;
+        WriteProcessMemory(process, remote, &cell, sizeof cell, nullptr);
+        const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
+                                         reinterpret_cast<LPARAM>(remote));
+        ReadProcessMemory(process, remote + sizeof(LVITEMW), text.data(), kChars * sizeof(wchar_t),
+                          nullptr);
+        text.resize(static_cast<std::size_t>(std::max<LRESULT>(0, length)));
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return text;
+}
+
 std::wstring ChildTexts(HWND window) {
     std::wstring texts;
     EnumChildWindows(window, AddChildText, reinterpret_cast<LPARAM>(&texts));
@@ -334,6 +369,18 @@ std::wstring TempFolder::Write(const std::wstring& name, const std::string& byte
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return path;
+}
+
+std::wstring TempFolder::WriteEmpty(const std::wstring& name, long long size) const {
+    const std::wstring path = Write(name, "");
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
     CloseHandle(file);
     return path;
 }

@@ -51,7 +51,7 @@ class Program {
 std::wstring ProgramPath();
 
 // Real input, through the system's input queue.
-void PressKey(WORD key, bool control = false, bool shift = false);
+void PressKey(WORD key, bool control = false, bool shift = false, bool alt = false);
 void TypeText(const std::wstring& text);
 void ClickAt(HWND control, bool right = false);
 
@@ -68,6 +68,9 @@ template <typename Condition> bool WaitFor(Condition condition, DWORD millisecon
 
 // A top-level window of the program's process with that class, shown.
 HWND FindShown(const Program& program, const wchar_t* windowClass);
+// The text of a report-view list's cell in another process, read through memory of that
+// process, as assistive tools read it.
+std::wstring ListCellText(HWND list, int item, int subItem);
 // The texts of a window's children, one after the other (a message box's message).
 std::wstring ChildTexts(HWND window);
 
@@ -82,6 +85,8 @@ class TempFolder {
     TempFolder();
     ~TempFolder();
     std::wstring Write(const std::wstring& name, const std::string& bytes) const;
+    // A file of that size of which the system stores nothing: zeros, read for a good while.
+    std::wstring WriteEmpty(const std::wstring& name, long long size) const;
     const std::wstring& Path() const { return path_; }
 
   private:

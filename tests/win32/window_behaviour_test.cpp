@@ -306,17 +306,7 @@ namespace {
 // A long read shows the progress window; while it runs the window takes nothing, and "Annuler"
 // stops the check and leaves the window as before.
 TEST_F(WindowBehaviour, CancelDuringALongRead) {
-    const std::wstring file = folder_.Write(L"big.bin", "");
-    {
-        // Two gibibytes, of which the system stores none.
-        const HANDLE big =
-            CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        LARGE_INTEGER size;
-        size.QuadPart = 2LL << 30;
-        SetFilePointerEx(big, size, nullptr, FILE_BEGIN);
-        SetEndOfFile(big);
-        CloseHandle(big);
-    }
+    const std::wstring file = folder_.WriteEmpty(L"big.bin", 2LL << 30);
     Click(RB_Calc);
     SetField(E_FileName, file);
     ASSERT_TRUE(Enabled(B_Check));

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace behaviour {
+
+// What the list window's behaviour asks of the front-end that draws it. Called on the window's
+// thread, except Post, which any thread may call.
+class ListView {
+  public:
+    virtual ~ListView() = default;
+
+    // Runs the task later on the window's thread; never once the window is gone.
+    virtual void Post(std::function<void()> task) = 0;
+    // Whether ListWindow::Tick is to be called every ListWindow::kUpdateEvery.
+    virtual void SetTicking(bool ticking) = 0;
+    // The owner window takes no input while the list is checked (it may still be closed, which
+    // ends the program), and takes it again after.
+    virtual void LockOwner(bool locked) = 0;
+
+    // The line above the rows: the list came inside a PGP clear signature, not verified here.
+    virtual void ShowSignatureNotVerified() = 0;
+    // The rows are now the behaviour's entries, each with its state.
+    virtual void RowsReset() = 0;
+    // The results of the rows from first to last (both included) have changed.
+    virtual void RowsChanged(std::size_t first, std::size_t last) = 0;
+    // The bar, in thousandths.
+    virtual void SetProgress(int permille) = 0;
+    // The files being read ("Lecture : NAME · NAME"), or nothing.
+    virtual void SetReading(const std::u16string& text) = 0;
+    // The check has ended: "Annuler" goes, the summary shows and is said at once, "Fermer"
+    // shows, and "Copier le rapport" when offerReport. When "Annuler" had the focus, the report's
+    // button takes it when offered, "Fermer" otherwise.
+    virtual void ShowEnd(const std::u16string& summary, bool offerReport) = 0;
+
+    // Replaces the clipboard's content; raises an error with the user's message when the
+    // clipboard cannot be opened.
+    virtual void SetClipboardText(const std::u16string& text) = 0;
+    // The error box, with the application's title; the text is ready to be shown.
+    virtual void ReportError(const std::u16string& text) = 0;
+    // Closes the window.
+    virtual void Close() = 0;
+};
+
+} // namespace behaviour

@@ -1,0 +1,201 @@
+#include "behaviour/list_window.hpp"
+
+#include "behaviour/error_texts.hpp"
+#include "digest/list_report.hpp"
+
+#include <algorithm>
+
+namespace behaviour {
+
+namespace words = digest::list_report;
+
+ListWindow::ListWindow(ListView& view)
+    : view_(view), entries_(std::make_shared<const std::vector<digest::ListEntry>>()) {}
+
+ListWindow::~ListWindow() {
+    if (check_)
+        LetGo(kCloseGrace);
+}
+
+// Cancels, waits no longer than grace, and lets go a thread the system still holds in a read:
+// that one ends on its own.
+void ListWindow::LetGo(std::chrono::milliseconds grace) {
+    check_->Cancel();
+    if (!check_->WaitEnded(grace))
+        check_->Abandon();
+    check_.reset();
+}
+
+void ListWindow::Check(digest::ListToCheck list, digest::ListCheckSettings settings) {
+    if (list.clearSigned)
+        view_.ShowSignatureNotVerified();
+    Start(std::make_unique<digest::ListCheck>(std::move(list.entries), settings, [this] {
+        // From the check's threads: the news are taken on the window's.
+        view_.Post([this] { TakeNews(); });
+    }));
+}
+
+void ListWindow::CheckLongList(std::u16string listPath, digest::ListCheckSettings settings) {
+    reading_ = words::kReadingList;
+    view_.SetReading(reading_);
+    Start(std::make_unique<digest::ListCheck>(std::move(listPath), settings,
+                                              [this] { view_.Post([this] { TakeNews(); }); }));
+}
+
+void ListWindow::Start(std::unique_ptr<digest::ListCheck> check) {
+    check_ = std::move(check);
+    // Nothing the user does in the owner can change the check.
+    view_.LockOwner(true);
+    view_.SetTicking(true);
+}
+
+void ListWindow::Tick() {
+    TakeNews();
+    if (check_)
+        view_.SetProgress(int(check_->permilleDone()));
+    ShowReading();
+}
+
+void ListWindow::TakeNews() {
+    if (!check_)
+        return;
+    // Asked first: once it has ended, every change is among those taken next.
+    const bool ended = check_->ended();
+    if (!hasEntries_) {
+        auto entries = check_->entries();
+        if (!entries)
+            return; // the list is being read still
+        hasEntries_ = true;
+        entries_ = std::move(entries);
+        states_.assign(entries_->size(), digest::EntryState{});
+        view_.RowsReset();
+        reading_.clear();
+        view_.SetReading(reading_);
+    }
+    Update(check_->TakeChanges());
+    if (ended)
+        Finish();
+}
+
+// A batch of news: one change of the view for all of them.
+void ListWindow::Update(std::vector<std::pair<std::size_t, digest::EntryState>> changes) {
+    std::size_t first = states_.size(), last = 0;
+    for (auto& [row, state] : changes) {
+        if (row >= states_.size())
+            continue;
+        states_[row] = std::move(state);
+        first = std::min(first, row);
+        last = std::max(last, row);
+    }
+    if (first <= last)
+        view_.RowsChanged(first, last);
+}
+
+void ListWindow::CancelUnfinished() {
+    std::vector<std::pair<std::size_t, digest::EntryState>> changes;
+    for (std::size_t row = 0; row < states_.size(); ++row) {
+        const digest::EntryOutcome outcome = states_[row].outcome;
+        if (outcome == digest::EntryOutcome::Waiting || outcome == digest::EntryOutcome::Reading)
+            changes.emplace_back(row, digest::EntryState{digest::EntryOutcome::Cancelled, {}});
+    }
+    Update(std::move(changes));
+}
+
+void ListWindow::ShowReading() {
+    if (!check_ || !hasEntries_)
+        return;
+    std::vector<std::u16string_view> names;
+    for (const std::size_t index : check_->Reading())
+        if (index < entries_->size())
+            names.emplace_back((*entries_)[index].name);
+    std::u16string text = words::ReadingText(names);
+    if (text != reading_) {
+        reading_ = std::move(text);
+        view_.SetReading(reading_);
+    }
+}
+
+void ListWindow::Finish() {
+    // The bar where the reading stopped; full only when every file was read: a cancelled check
+    // says how far it went.
+    const std::u16string problem = check_->listProblem();
+    const int permille = !cancelled_ && problem.empty() ? 1000 : int(check_->permilleDone());
+    check_.reset(); // every thread has ended, or has been let go
+    view_.SetTicking(false);
+    view_.LockOwner(false);
+    view_.SetProgress(permille);
+    reading_.clear();
+    view_.SetReading(reading_);
+    view_.ShowEnd(problem.empty() ? words::SummaryText(words::TallyOf(states_)) : problem,
+                  problem.empty());
+}
+
+// Told at once: the threads stop at their next read, and the window shows the end. A thread
+// the system holds in a read (a stalled share) is let go: the rows not finished say "Annulé",
+// and it ends when that read returns, with nothing left to tell.
+void ListWindow::CancelClick() {
+    if (!check_)
+        return;
+    cancelled_ = true;
+    check_->Cancel();
+    if (check_->WaitEnded(kCancelGrace)) {
+        TakeNews(); // every row as the check ended it
+        return;
+    }
+    check_->Abandon();
+    Update(check_->TakeChanges());
+    CancelUnfinished();
+    Finish();
+}
+
+void ListWindow::EscapePress() {
+    if (check_)
+        CancelClick();
+    else
+        view_.Close();
+}
+
+void ListWindow::Closing() {
+    if (!check_)
+        return;
+    LetGo(kCancelGrace);
+    view_.SetTicking(false);
+    view_.LockOwner(false);
+}
+
+void ListWindow::CopyReportClick() {
+    Copy(ReportText());
+}
+
+void ListWindow::CopyRows(std::vector<std::size_t> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::u16string lines;
+    for (const std::size_t row : rows)
+        if (row < states_.size())
+            lines += words::ReportLine((*entries_)[row].name, states_[row]) + u'\n';
+    if (!lines.empty())
+        Copy(lines);
+}
+
+void ListWindow::Copy(const std::u16string& text) {
+    try {
+        view_.SetClipboardText(text);
+    } catch (const std::exception& error) {
+        view_.ReportError(BoxText(MessageOf(error)));
+    }
+}
+
+std::u16string ListWindow::NameText(std::size_t row) const {
+    return row < entries_->size() ? (*entries_)[row].name : std::u16string();
+}
+
+std::u16string ListWindow::ResultText(std::size_t row) const {
+    return row < states_.size() ? words::ResultText(states_[row]) : std::u16string();
+}
+
+std::u16string ListWindow::ReportText() const {
+    return words::ReportText(*entries_, states_);
+}
+
+} // namespace behaviour

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "behaviour/list_view.hpp"
+#include "digest/checksum_files.hpp"
+#include "digest/entry_state.hpp"
+#include "digest/list_check.hpp"
+#include "digest/list_opening.hpp"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace behaviour {
+
+// The window that checks every file a checksum list names, without any toolkit: it runs the
+// list's check, takes its news in batches on a tick, and decides what the rows, the bar, the
+// summary and the buttons show, how "Annuler", Escape and closing end the check, and what is
+// copied. A front-end draws it through a ListView and reports what the user did.
+class ListWindow {
+  public:
+    // At most one change of the view a tick, whatever the pace of the check.
+    static constexpr std::chrono::milliseconds kUpdateEvery{100};
+    // How long a cancelled check is waited for; past that, a read the system holds is left to
+    // end on its own. Longer when the window goes with the program, which ends cleaner with its
+    // threads joined.
+    static constexpr std::chrono::milliseconds kCancelGrace{50};
+    static constexpr std::chrono::milliseconds kCloseGrace{200};
+
+    explicit ListWindow(ListView& view);
+    // Cancels what is left; a check the system still holds in a read after kCloseGrace is left
+    // to end on its own.
+    ~ListWindow();
+    ListWindow(const ListWindow&) = delete;
+    ListWindow& operator=(const ListWindow&) = delete;
+
+    // Starts the check of entries read already.
+    void Check(digest::ListToCheck list, digest::ListCheckSettings settings);
+    // Starts the check of a list too long to be read on the window's thread: the check reads
+    // it, streamed; meanwhile the window says that the list is being read.
+    void CheckLongList(std::u16string listPath, digest::ListCheckSettings settings);
+
+    // What the front-end reports.
+    void Tick();
+    void CancelClick();
+    // Escape stops a running check, and closes the window once it has ended.
+    void EscapePress();
+    void CopyReportClick();
+    // Ctrl+C in the rows: the selected ones as the report writes them, in the list's order.
+    void CopyRows(std::vector<std::size_t> rows);
+    // The window is closing (its close box, the program's end): a running check is cancelled
+    // and let go at once, even while the system holds a read (a stalled network share).
+    void Closing();
+
+    bool checking() const { return check_ != nullptr; }
+    // The rows: empty until the list is read.
+    const std::vector<digest::ListEntry>& entries() const { return *entries_; }
+    const std::vector<digest::EntryState>& states() const { return states_; }
+    // A row's texts: its name, and its result ("Correspond", "Illisible : TEXT"…).
+    std::u16string NameText(std::size_t row) const;
+    std::u16string ResultText(std::size_t row) const;
+    // The clipboard's report: one line an entry, then the summary.
+    std::u16string ReportText() const;
+
+  private:
+    void Start(std::unique_ptr<digest::ListCheck> check);
+    void TakeNews();
+    void Update(std::vector<std::pair<std::size_t, digest::EntryState>> changes);
+    void CancelUnfinished();
+    void ShowReading();
+    void Finish();
+    void LetGo(std::chrono::milliseconds grace);
+    void Copy(const std::u16string& text);
+
+    ListView& view_;
+    std::shared_ptr<const std::vector<digest::ListEntry>> entries_;
+    std::vector<digest::EntryState> states_;
+    std::u16string reading_;
+    std::unique_ptr<digest::ListCheck> check_; // while it runs
+    bool hasEntries_ = false;
+    bool cancelled_ = false;
+};
+
+} // namespace behaviour

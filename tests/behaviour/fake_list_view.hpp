@@ -1,0 +1,46 @@
+#pragma once
+
+#include "behaviour/list_view.hpp"
+#include "fake_window.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fake {
+
+// The list window's view as plain values, each change the behaviour makes recorded; posted
+// tasks wait until the test runs them.
+class ListView : public behaviour::ListView {
+  public:
+    void Post(std::function<void()> task) override { tasks.Post(std::move(task)); }
+    void SetTicking(bool on) override { ticking = on; }
+    void LockOwner(bool locked) override { locks.push_back(locked); }
+    void ShowSignatureNotVerified() override { signatureShown = true; }
+    void RowsReset() override { ++resets; }
+    void RowsChanged(std::size_t first, std::size_t last) override {
+        changes.emplace_back(first, last);
+    }
+    void SetProgress(int permille) override { progress.push_back(permille); }
+    void SetReading(const std::u16string& text) override { readings.push_back(text); }
+    void ShowEnd(const std::u16string& text, bool offerReport) override {
+        ++ends;
+        summary = text;
+        reportOffered = offerReport;
+    }
+    void SetClipboardText(const std::u16string& text) override;
+    void ReportError(const std::u16string& text) override { errors.push_back(text); }
+    void Close() override { closed = true; }
+
+    PostedTasks tasks;
+    bool ticking = false, signatureShown = false, reportOffered = false, closed = false;
+    bool clipboardFails = false;
+    std::vector<bool> locks;
+    int resets = 0, ends = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> changes;
+    std::vector<int> progress;
+    std::vector<std::u16string> readings, errors;
+    std::u16string summary, clipboard;
+};
+
+} // namespace fake

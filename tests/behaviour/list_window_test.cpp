@@ -1,0 +1,271 @@
+// The list window's rules against a recording fake of its view: the rows, the bar, the summary
+// and the report of a whole check, a cancel or a close while the system holds a read, a list
+// read by the check itself, and a clipboard that cannot be opened.
+#include "behaviour/list_window.hpp"
+#include "digest/read_hook.hpp"
+#include "fake_list_view.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+using digest::EntryOutcome;
+
+// While alive, every read of the digest waits until the test opens the gate, as a read the
+// system holds on a stalled share; or, not held, takes a little longer, as on a slow disk.
+class HeldReads {
+  public:
+    explicit HeldReads(bool held = true) {
+        {
+            const std::lock_guard lock(mutex_);
+            gate_ = std::make_shared<fake::Gate>();
+            if (!held)
+                gate_->Open();
+        }
+        count_ = 0;
+        previous_ = digest::SetReadFunction(&Read);
+    }
+    ~HeldReads() {
+        Open();
+        digest::SetReadFunction(previous_);
+    }
+    HeldReads(const HeldReads&) = delete;
+    HeldReads& operator=(const HeldReads&) = delete;
+    void Open() { Gate()->Open(); }
+    static unsigned count() { return count_; }
+
+  private:
+    // Each test's own: a thread let go by one test may still pass it after the next began.
+    static std::shared_ptr<fake::Gate> Gate() {
+        const std::lock_guard lock(mutex_);
+        return gate_;
+    }
+    static void Pass() {
+        ++count_;
+        Gate()->Pass();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+#ifdef _WIN32
+    static bool Read(digest::NativeHandle file, void* buffer, unsigned long size,
+                     unsigned long* got) {
+        Pass();
+        return ReadFile(file, buffer, size, got, nullptr) != 0;
+    }
+#else
+    static ssize_t Read(int fd, void* buffer, std::size_t size) {
+        Pass();
+        return ::read(fd, buffer, size);
+    }
+#endif
+    static inline std::mutex mutex_;
+    static inline std::shared_ptr<fake::Gate> gate_;
+    static inline std::atomic<unsigned> count_;
+    digest::ReadFunction previous_;
+};
+
+// Three entries: a.txt matches, b.txt does not, c.txt names no file.
+struct ThreeEntries {
+    ThreeEntries() {
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            const std::u16string path =
+                std::string(name) == "c.txt" ? folder.Path(name) : folder.Write(name, "abc");
+            const char* checksum =
+                std::string(name) == "b.txt" ? "00000000000000000000000000000000" : fake::kAbcMd5;
+            list.entries.push_back(
+                {fake::U16(name), path, fake::U16(checksum), digest::Algorithm::Md5});
+        }
+    }
+    fake::TempDir folder;
+    digest::ListToCheck list;
+};
+
+constexpr digest::ListCheckSettings kTwoCores{2, false};
+
+// Ticks as the front-end's clock does until the condition holds; whether it did in time.
+template <typename Condition>
+bool TickUntil(behaviour::ListWindow& window, Condition condition,
+               std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        window.Tick();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool RunUntilEnded(behaviour::ListWindow& window) {
+    return TickUntil(window, [&] { return !window.checking(); });
+}
+
+std::vector<EntryOutcome> Outcomes(const behaviour::ListWindow& window) {
+    std::vector<EntryOutcome> outcomes;
+    for (const digest::EntryState& state : window.states())
+        outcomes.push_back(state.outcome);
+    return outcomes;
+}
+
+TEST(ListWindow, AWholeCheckEndsWithTheSummaryAndTheReport) {
+    ThreeEntries three;
+    three.list.clearSigned = true;
+    fake::ListView view;
+    behaviour::ListWindow window(view);
+    window.Check(three.list, kTwoCores);
+    EXPECT_TRUE(view.signatureShown);
+    EXPECT_TRUE(view.ticking);
+    // The check's news alone, with no tick, bring the end.
+    ASSERT_TRUE(view.tasks.RunUntil([&] { return !window.checking(); }));
+
+    EXPECT_EQ(Outcomes(window),
+              (std::vector{EntryOutcome::Match, EntryOutcome::Mismatch, EntryOutcome::Missing}));
+    EXPECT_EQ(window.NameText(1), u"b.txt");
+    EXPECT_EQ(window.ResultText(0), u"Correspond");
+    EXPECT_EQ(window.ResultText(1), u"Ne correspond pas");
+    EXPECT_EQ(window.ResultText(2), u"Absent");
+    EXPECT_EQ(view.resets, 1);
+    ASSERT_FALSE(view.changes.empty());
+    EXPECT_EQ(view.ends, 1);
+    EXPECT_EQ(view.summary,
+              u"Correspondent : 1 · Ne correspondent pas : 1 · Absents : 1 · Illisibles : 0");
+    EXPECT_TRUE(view.reportOffered);
+    EXPECT_EQ(view.progress.back(), 1000);
+    EXPECT_EQ(view.locks, (std::vector{true, false})) << "the owner takes input again";
+    EXPECT_FALSE(view.ticking);
+    EXPECT_TRUE(view.readings.empty() || view.readings.back().empty());
+
+    window.CopyReportClick();
+    EXPECT_EQ(view.clipboard, u"a.txt : correspond\nb.txt : ne correspond pas\nc.txt : absent\n" +
+                                  view.summary + u"\n");
+    // The rows as selected, whatever the order the selection was made in.
+    window.CopyRows({2, 0, 2});
+    EXPECT_EQ(view.clipboard, u"a.txt : correspond\nc.txt : absent\n");
+    // Once ended, Escape closes the window.
+    window.EscapePress();
+    EXPECT_TRUE(view.closed);
+}
+
+// "Annuler", Escape, closing the window and the window going with the program, while every
+// file is held in a read: each ends at once, lets the held threads go, and frees the owner.
+class CancelWhileHeld : public testing::TestWithParam<const char*> {};
+
+TEST_P(CancelWhileHeld, EndsAtOnce) {
+    const std::string how = GetParam();
+    ThreeEntries three;
+    three.list.entries.pop_back();
+    fake::ListView view;
+    auto window = std::make_unique<behaviour::ListWindow>(view);
+    HeldReads held;
+    window->Check(three.list, kTwoCores);
+    // The files being read are named, their rows say so.
+    ASSERT_TRUE(TickUntil(*window, [&] {
+        return !view.readings.empty() &&
+               view.readings.back().find(u"a.txt") != std::u16string::npos;
+    }));
+    EXPECT_EQ(window->ResultText(0), u"En cours");
+
+    if (how == "Annuler")
+        window->CancelClick();
+    else if (how == "Escape")
+        window->EscapePress();
+    else if (how == "close")
+        window->Closing();
+    else
+        window.reset(); // the threads held in a read are let go: nothing waits for them
+    if (how != "window destroyed") {
+        EXPECT_EQ(view.locks, (std::vector{true, false}));
+        EXPECT_FALSE(view.ticking);
+    }
+    if (how == "Annuler" || how == "Escape") {
+        EXPECT_FALSE(window->checking());
+        EXPECT_EQ(Outcomes(*window),
+                  (std::vector{EntryOutcome::Cancelled, EntryOutcome::Cancelled}));
+        EXPECT_EQ(view.summary, u"Correspondent : 0 · Ne correspondent pas : 0 · Absents : 0 · "
+                                u"Illisibles : 0 · Annulés : 2");
+        EXPECT_TRUE(view.reportOffered);
+        EXPECT_LT(view.progress.back(), 1000) << "a cancelled check says how far it went";
+        EXPECT_FALSE(view.closed) << "the window stays, to show the end";
+        window->EscapePress();
+        EXPECT_TRUE(view.closed);
+    } else {
+        EXPECT_EQ(view.ends, 0);
+    }
+    held.Open();
+}
+
+INSTANTIATE_TEST_SUITE_P(ListWindow, CancelWhileHeld,
+                         testing::Values("Annuler", "Escape", "close", "window destroyed"));
+
+// "Annuler" answered in time by the thread that reads: the bar stays where the reading stopped.
+TEST(ListWindow, ACancelledCheckSaysHowFarItWent) {
+    fake::TempDir folder;
+    const std::u16string big = folder.Write("big.bin", "");
+    std::filesystem::resize_file(folder.Path("big.bin"), std::uintmax_t(1) << 30); // sparse
+    fake::ListView view;
+    behaviour::ListWindow window(view);
+    HeldReads slow(false);
+    window.Check({{{u"big.bin", big, fake::U16(fake::kAbcMd5), digest::Algorithm::Md5}}, false},
+                 kTwoCores);
+    ASSERT_TRUE(TickUntil(window, [] { return HeldReads::count() > 2; }));
+    window.CancelClick();
+    EXPECT_FALSE(window.checking());
+    EXPECT_EQ(Outcomes(window), std::vector{EntryOutcome::Cancelled});
+    EXPECT_LT(view.progress.back(), 1000);
+}
+
+// A list read by the check itself: the window says so until its entries are known. A list with
+// a line that is no list line is not checked, and the window says why, with no report.
+TEST(ListWindow, AListReadByTheCheck) {
+    ThreeEntries three;
+    for (const bool broken : {false, true}) {
+        std::string text;
+        for (const char* name : {"a.txt", "c.txt"})
+            text += std::string(fake::kAbcMd5) + "  " + name + "\n";
+        if (broken)
+            text += "voir le site\n";
+        fake::ListView view;
+        behaviour::ListWindow window(view);
+        window.CheckLongList(three.folder.Write("MD5SUMS", text), kTwoCores);
+        ASSERT_FALSE(view.readings.empty());
+        EXPECT_EQ(view.readings.front(), u"Lecture de la liste…");
+        ASSERT_TRUE(RunUntilEnded(window));
+        if (broken) {
+            EXPECT_EQ(view.summary, u"Ce fichier commence comme une liste de checksums, mais sa "
+                                    u"ligne 3 n'est pas une ligne de liste : il n'est pas vérifié "
+                                    u"comme une liste.");
+            EXPECT_FALSE(view.reportOffered);
+            EXPECT_LT(view.progress.back(), 1000);
+        } else {
+            EXPECT_EQ(Outcomes(window), (std::vector{EntryOutcome::Match, EntryOutcome::Missing}));
+            EXPECT_TRUE(view.reportOffered);
+            EXPECT_EQ(view.progress.back(), 1000);
+        }
+        EXPECT_TRUE(view.readings.back().empty());
+    }
+}
+
+TEST(ListWindow, AClipboardThatCannotBeOpenedIsReported) {
+    fake::ListView view;
+    view.clipboardFails = true;
+    behaviour::ListWindow window(view);
+    window.Check({}, kTwoCores);
+    ASSERT_TRUE(RunUntilEnded(window));
+    window.CopyReportClick();
+    EXPECT_EQ(view.errors, std::vector<std::u16string>{
+                               u"Impossible d'ouvrir le Presse-papiers : Accès refusé."});
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+#include "behaviour/list_view.hpp"
+#include "behaviour/list_window.hpp"
+#include "win32/pictures.hpp"
+#include "win32/posted_tasks.hpp"
+
+#include <functional>
+// clang-format off
+#include <windows.h>
+#include <commctrl.h> // after windows.h, which it needs
+// clang-format on
+
+namespace win32 {
+
+// The check of every file a checksum list names, in a window of its own owned by the main
+// window: a report-view list of the entries and their results (owner-data, so that a long list
+// costs nothing), the files being read, a bar, "Annuler"; at the end a summary, "Copier le
+// rapport" and "Fermer". It draws what behaviour::ListWindow decides and reports what the user
+// did.
+class ListWindow final : private behaviour::ListView {
+  public:
+    // lockOwner: the owner refuses input while the list is checked, and takes it again.
+    // closed: on the window's thread, once the window is gone; this object may then go.
+    ListWindow(HWND owner, std::function<void(bool)> lockOwner, std::function<void()> closed);
+    ~ListWindow() override;
+    ListWindow(const ListWindow&) = delete;
+    ListWindow& operator=(const ListWindow&) = delete;
+
+    void Check(digest::ListToCheck list, digest::ListCheckSettings settings);
+    void CheckLongList(const std::u16string& listPath, digest::ListCheckSettings settings);
+    // The dialog keys (Tab, access keys, Enter, Escape) of a message for this window; whether it
+    // was used.
+    bool DialogMessage(MSG& message);
+    // Closes the window, a running check let go (the program ends).
+    void CloseNow();
+    HWND Handle() const { return window_; }
+
+  private:
+    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Create(HWND owner);
+    void ApplyDpi(UINT dpi);
+    void Layout();
+    void Command(int id);
+    LRESULT Notify(NMHDR& header);
+    LRESULT DrawResult(NMLVCUSTOMDRAW& draw);
+    void CopySelectedRows();
+
+    // behaviour::ListView
+    void Post(std::function<void()> task) override;
+    void SetTicking(bool ticking) override;
+    void LockOwner(bool locked) override;
+    void ShowSignatureNotVerified() override;
+    void RowsReset() override;
+    void RowsChanged(std::size_t first, std::size_t last) override;
+    void SetProgress(int permille) override;
+    void SetReading(const std::u16string& text) override;
+    void ShowEnd(const std::u16string& summary, bool offerReport) override;
+    void SetClipboardText(const std::u16string& text) override;
+    void ReportError(const std::u16string& text) override;
+    void Close() override;
+
+    std::function<void(bool)> lockOwner_;
+    std::function<void()> closed_;
+    HWND window_ = nullptr;
+    HWND signature_ = nullptr, list_ = nullptr, reading_ = nullptr, bar_ = nullptr,
+         summary_ = nullptr, copyReport_ = nullptr, close_ = nullptr, cancel_ = nullptr;
+    HWND lastFocus_ = nullptr;
+    HFONT font_ = nullptr;
+    Picture match_, mismatch_;
+    HIMAGELIST rowHeight_ = nullptr; // empty: the rows' height alone
+    UINT dpi_ = 96;
+    bool locked_ = false;
+    std::wstring cell_; // the text a row's cell last gave the list, alive until asked again
+    PostedTasks tasks_;
+    // Last: gone first, its check with it, while the window's parts are still there.
+    behaviour::ListWindow core_;
+};
+
+} // namespace win32
