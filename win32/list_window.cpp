@@ -7,6 +7,7 @@
 #include "win32/dpi.hpp"
 #include "win32/pictures.hpp"
 #include "win32/wide.hpp"
+#include "win32/window_class.hpp"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -65,15 +66,7 @@ void ListWindow::CheckLongList(const std::u16string& listPath, digest::ListCheck
 }
 
 void ListWindow::Create(HWND owner) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Proc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-    windowClass.lpszClassName = WindowClass;
-    RegisterClassExW(&windowClass);
+    RegisterWindowClass(WindowClass, Proc, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
 
     dpi_ = WindowDpi(owner);
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;

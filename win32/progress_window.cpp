@@ -2,6 +2,7 @@
 
 #include "win32/dpi.hpp"
 #include "win32/wide.hpp"
+#include "win32/window_class.hpp"
 
 #include <commctrl.h>
 
@@ -25,14 +26,7 @@ ProgressWindow::~ProgressWindow() {
 }
 
 void ProgressWindow::Create() {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Proc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    windowClass.lpszClassName = ClassName;
-    RegisterClassExW(&windowClass);
+    RegisterWindowClass(ClassName, Proc);
 
     const UINT dpi = WindowDpi(owner_);
     const auto s = [&](int pixels) { return Scaled(pixels, dpi); };
