@@ -139,28 +139,6 @@ bool PostedTasks::RunUntil(const std::function<bool()>& done, std::chrono::milli
     return true;
 }
 
-TempDir::TempDir() {
-    static std::atomic<unsigned> count{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("behaviour-test-" + std::to_string(std::random_device{}()) + "-" +
-             std::to_string(count++));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::u16string TempDir::Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return Path(name);
-}
-
-std::u16string TempDir::Path(const std::string& name) const {
-    return (path_ / name).u16string();
-}
-
 void Gate::Open() {
     {
         const std::lock_guard lock(mutex_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "behaviour/main_window.hpp"
+#include "support/temp_folder.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -140,19 +141,13 @@ struct Window {
     behaviour::MainWindow core;
 };
 
-// A fresh folder, removed with what it holds.
-class TempDir {
+// A fresh folder, removed with what it holds; its files named as the behaviour takes them.
+class TempDir : public testing_support::TempFolder {
   public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::u16string Write(const std::string& name, const std::string& bytes) const;
-    std::u16string Path(const std::string& name) const;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
+    std::u16string Write(const std::string& name, const std::string& bytes) const {
+        return TempFolder::Write(name, bytes).u16string();
+    }
+    std::u16string Path(const std::string& name) const { return (path() / name).u16string(); }
 };
 
 // Lets a test hold the check's worker where it reads the clock, as a read the system holds.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "digest/algorithm.hpp"
+#include "support/temp_folder.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -11,19 +12,7 @@
 
 namespace testing_support {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path Write(const std::string& name, const std::string& bytes) const;
-
-  private:
-    std::filesystem::path path_;
-};
+using TempDir = TempFolder;
 
 std::u16string U16(const std::string& utf8);
 // Bytes that look random, the same for the same seed.
