@@ -72,8 +72,10 @@ edit = checksum.queryEditableText()
 edit.copyText(0, 8)
 edit.deleteText(0, 8)
 expect(text_of(checksum) == ABC[8:], "deleted: %r" % text_of(checksum))
-expect(edit.pasteText(0) and text_of(checksum) == ABC, "copied and pasted back: %r"
-       % text_of(checksum))
+# The copy reaches the display's clipboard a moment later: until then a paste finds nothing to
+# paste and leaves the field as it is, so it is simply asked again.
+expect(pump_until(lambda: edit.pasteText(0) and text_of(checksum) == ABC),
+       "copied and pasted back: %r" % text_of(checksum))
 edit.cutText(24, 32)
 expect(text_of(checksum) == ABC[:24], "cut: %r" % text_of(checksum))
 edit.insertText(24, ABC[24:] + "\r\n", 10)
