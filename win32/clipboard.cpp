@@ -10,11 +10,20 @@ namespace {
 
 // Opened for the length of one call, closed on every way out.
 class Opened {
+    static constexpr int kAttempts = 20;
+    static constexpr DWORD kPauseMs = 10;
+
   public:
+    // Another program often holds the clipboard for a moment (a clipboard manager, or the one
+    // that just changed it syncing with the display): it is asked again for a short while before
+    // the failure is told.
     explicit Opened(HWND owner) {
-        if (!OpenClipboard(owner))
-            throw digest::Error(u"Impossible d'ouvrir le Presse-papiers : " +
-                                digest::SystemErrorText(static_cast<int>(GetLastError())));
+        for (int attempt = 1; !OpenClipboard(owner); ++attempt) {
+            if (attempt == kAttempts)
+                throw digest::Error(u"Impossible d'ouvrir le Presse-papiers : " +
+                                    digest::SystemErrorText(static_cast<int>(GetLastError())));
+            Sleep(kPauseMs);
+        }
     }
     ~Opened() { CloseClipboard(); }
     Opened(const Opened&) = delete;
