@@ -13,17 +13,12 @@ rounds=${2:-7}
 mib=${3:-256}
 check="$build/bench/list-check"
 [ -x "$check" ] || { echo "build first: $check is missing" >&2; exit 1; }
-work=$(mktemp -d)
-busy_pid=
-trap '[ -n "$busy_pid" ] && kill "$busy_pid"; rm -rf "$work"' EXIT
-if [ "${BUSY:-0}" = 1 ]; then
-    sh -c 'while :; do :; done' &
-    busy_pid=$!
-    echo "one core kept busy (pid $busy_pid)"
-fi
-
 # shellcheck source=bench/measures.sh
 source "$(dirname "$0")/measures.sh"
+
+work=$(mktemp -d)
+trap '[ -n "$busy_pid" ] && kill "$busy_pid"; rm -rf "$work"' EXIT
+keep_one_core_busy
 
 # folder, count, least and most bytes a file: files of random bytes in 20 subfolders, and the
 # list md5sum makes of them.

@@ -17,3 +17,13 @@ verdict() { # value, comparison, target
     if [ "$(echo "$1 $2 $3" | bc -l)" = 1 ]; then echo "met"; else echo "MISSED"; fi
 }
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; } # KiB
+# With BUSY=1, a loop keeps one core busy, as another program would, until `busy_pid` is
+# killed (the caller's exit trap).
+busy_pid=
+keep_one_core_busy() {
+    if [ "${BUSY:-0}" = 1 ]; then
+        sh -c 'while :; do :; done' &
+        busy_pid=$!
+        echo "one core kept busy (pid $busy_pid)"
+    fi
+}

@@ -4,7 +4,7 @@
 # the native window's check (window-check.exe: empreinte.exe driven from another process, timed
 # from the click of "Calculer" to the digest shown). Prints medians and ratios, the wine start
 # taken off file-md5.exe's time too. Needs the Windows build (scripts/build-windows.sh or
-# scripts/test-windows.sh) and Xvfb.
+# scripts/test-windows.sh), Xvfb and twm. BUSY=1 keeps one core busy meanwhile.
 # Usage: bench/wine-bench.sh [BUILD_DIR] [ROUNDS] [MIB]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,14 +23,23 @@ work=$(mktemp -d)
 display_file="$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null || true; kill $window_manager $xvfb $busy_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+window_manager=
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$display_file")
+# A window manager, as on any desktop: without one, wine waits two seconds for the withdrawn
+# state of every top-level window it hides (the progress window at the end of each check). The
+# server's built-in font is enough for its titles.
+printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
+    'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' >"$work/twmrc"
+twm -f "$work/twmrc" >/dev/null 2>&1 </dev/null &
+window_manager=$!
 # The server kept up between runs (its start is nobody's time); one running already is kept.
 wineserver -p 600 || true
 wineboot --init >/dev/null 2>&1 || true
 
 head -c $((mib << 20)) /dev/urandom >"$work/data.bin"
+keep_one_core_busy
 cat "$work/data.bin" >/dev/null
 windows_path="Z:$(tr / '\\' <<<"$work/data.bin")"
 expected=$(md5sum "$work/data.bin" | cut -d' ' -f1)

@@ -6,6 +6,7 @@
 #include "digest/native_file.hpp"
 #include "digest/storage.hpp"
 #include "digest/text_rules.hpp"
+#include "digest/thread_sync.hpp"
 #include "digest/utf.hpp"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ struct ListCheck::Shared {
     std::optional<std::vector<ListEntry>> given;
     const ListCheckSettings settings;
 
-    std::mutex notifyMutex; // guards what follows
+    Mutex notifyMutex; // guards what follows
     std::function<void()> changed;
     bool silent = false;
 
@@ -91,8 +92,8 @@ struct ListCheck::Shared {
     std::unique_ptr<Worker[]> workers;
     std::size_t workerCount = 0;
 
-    mutable std::mutex mutex; // guards what follows
-    mutable std::condition_variable preparedChanged, runningChanged;
+    mutable Mutex mutex; // guards what follows
+    mutable Condition preparedChanged, runningChanged;
     bool listed = false, prepared = false;
     std::size_t sizedCount = 0;
     std::uint64_t sizedBytes = 0;

@@ -1,10 +1,10 @@
 #include "digest/read_ahead.hpp"
 
-#include <condition_variable>
+#include "digest/thread_sync.hpp"
+
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #ifdef __linux__
@@ -59,8 +59,8 @@ struct Ring {
     const std::unique_ptr<unsigned char[]> bytes;
     std::size_t sizes[kRingSlots] = {};
 
-    std::mutex mutex; // guards everything below, and the slots' hand-over
-    std::condition_variable spaceFreed, piecesReady;
+    Mutex mutex; // guards everything below, and the slots' hand-over
+    Condition spaceFreed, piecesReady;
     std::uint64_t written = 0, taken = 0;
     bool readerWaits = false, takerWaits = false, stopped = false, ended = false;
     std::exception_ptr error; // the reads' own, raised once every piece before it is taken

@@ -38,7 +38,7 @@ case $mode in
   # GoogleTest from its sources, libgcrypt as the oracle.
   --windows)
     packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-              googletest libgcrypt-mingw-w64-dev xvfb xauth nsis zip)
+              googletest libgcrypt-mingw-w64-dev xvfb xauth nsis zip twm)
     locales=() ;;
   # The libFuzzer runtime comes in a package named after clang's version, known once clang is.
   --fuzz) packages=(clang) locales=() ;;

@@ -6,12 +6,14 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sched.h>
 #include <stdexcept>
+#include <thread>
+#ifndef _WIN32
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 using namespace digest;
 
@@ -102,6 +104,9 @@ TEST(ReadAhead, EveryPieceInOrderWithinTheRing) {
 
 // One core: the reads still have their thread, so that a held read never holds the caller.
 TEST(ReadAhead, OneCoreStillReadsOnAThread) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the process is held to one core through Linux's affinity";
+#else
     cpu_set_t all, one;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     CPU_ZERO(&one);
@@ -113,11 +118,15 @@ TEST(ReadAhead, OneCoreStillReadsOnAThread) {
     sched_setaffinity(0, sizeof all, &all);
     EXPECT_EQ(taker.taken, 2000u);
     EXPECT_TRUE(stream.elsewhere && !stream.onCaller);
+#endif
 }
 
 // No thread may start for a user at its limit of processes; root is not held to it, so the
 // child drops to "nobody" first.
 TEST(ReadAhead, AThreadThatCannotStartLeavesTheReadsHere) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a child process held to no more threads, by fork and resource limits";
+#else
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -139,6 +148,7 @@ TEST(ReadAhead, AThreadThatCannotStartLeavesTheReadsHere) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(ReadAhead, AFailedReadStopsBothAfterThePiecesBeforeIt) {
