@@ -96,6 +96,9 @@ def listen_to_showing():
     """The (role, name) of every object that becomes showing from now on, as a screen reader
     hears them; the list fills while pump_until runs."""
     heard = []
+    # The role and name are asked of the program as each event comes, while it may be busy: a
+    # call waits up to 10 s for its answer, not libatspi's 0.8 s, so that no event is lost.
+    pyatspi.setTimeout(10000, 15000)
 
     def on_showing(event):
         if event.detail1 == 1:

@@ -53,7 +53,7 @@ expect(pump_until(lambda: by_name(window, R.ROLE_LABEL, SUMMARY) is not None, 10
 expect(cells(table) == [["abc.txt", "Correspond"], ["grand.bin", "Annulé"]],
        "the cells read %r" % cells(table))
 expect(pump_until(lambda: (R.ROLE_NOTIFICATION, SUMMARY) in heard),
-       "a notification appears saying the summary")
+       "a notification appears saying the summary: %r" % heard)
 
 close_list = by_name(window, R.ROLE_PUSH_BUTTON, "Fermer")
 if close_list is not None:
