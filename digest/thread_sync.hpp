@@ -26,7 +26,6 @@ class Mutex {
     Mutex& operator=(const Mutex&) = delete;
 
     void lock() { AcquireSRWLockExclusive(&lock_); }
-    bool try_lock() { return TryAcquireSRWLockExclusive(&lock_) != 0; }
     void unlock() { ReleaseSRWLockExclusive(&lock_); }
     SRWLOCK* native_handle() { return &lock_; }
 

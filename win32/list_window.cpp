@@ -66,7 +66,7 @@ void ListWindow::CheckLongList(const std::u16string& listPath, digest::ListCheck
 }
 
 void ListWindow::Create(HWND owner) {
-    RegisterWindowClass(WindowClass, Proc, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
+    RegisterWindowClass(WindowClass, ObjectWindowProc<ListWindow>, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
 
     dpi_ = WindowDpi(owner);
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -224,18 +224,6 @@ bool ListWindow::DialogMessage(MSG& message) {
 void ListWindow::CloseNow() {
     if (window_ != nullptr)
         DestroyWindow(window_);
-}
-
-LRESULT CALLBACK ListWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<ListWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<ListWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self == nullptr ? DefWindowProcW(window, message, wParam, lParam)
-                           : self->Handle(message, wParam, lParam);
 }
 
 LRESULT ListWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

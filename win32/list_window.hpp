@@ -3,6 +3,7 @@
 #include "behaviour/list_window.hpp"
 #include "win32/pictures.hpp"
 #include "win32/posted_tasks.hpp"
+#include "win32/window_class.hpp"
 
 #include <functional>
 // clang-format off
@@ -36,7 +37,7 @@ class ListWindow final : private behaviour::ListView {
     HWND Handle() const { return window_; }
 
   private:
-    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK ObjectWindowProc<ListWindow>(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND owner);
     void ApplyDpi(UINT dpi);

@@ -85,7 +85,7 @@ HWND MainWindow::Control(ControlId id) const {
 void MainWindow::Create() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
+    windowClass.lpfnWndProc = ObjectWindowProc<MainWindow>;
     windowClass.hInstance = instance_;
     windowClass.hIcon =
         static_cast<HICON>(LoadImageW(instance_, L"MAINICON", IMAGE_ICON,
@@ -322,18 +322,6 @@ bool MainWindow::PreTranslate(MSG& message) {
         return events_->Shortcut(static_cast<UINT>(message.wParam), GetKeyState(VK_CONTROL) < 0,
                                  GetKeyState(VK_SHIFT) < 0);
     return false;
-}
-
-LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self == nullptr ? DefWindowProcW(window, message, wParam, lParam)
-                           : self->Handle(message, wParam, lParam);
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "win32/control_ids.hpp"
 #include "win32/pictures.hpp"
+#include "win32/window_class.hpp"
 
 #include <functional>
 #include <map>
@@ -65,7 +66,7 @@ class MainWindow {
     void WakeForTasks() const;
 
   private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK ObjectWindowProc<MainWindow>(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleControl(HWND control, ControlId id, UINT message, WPARAM wParam, LPARAM lParam);

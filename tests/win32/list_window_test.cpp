@@ -214,10 +214,7 @@ TEST(ListWindow, ClosingTheProgramWhileItChecks) {
 // At 144 dpi every place and size is half as large again; a clear-signed list shows the line
 // that says its signature was not verified above the rows.
 TEST(ListWindow, ClearSignedAt144Dpi) {
-    probe::SetSystemDpi(144);
-    struct Restore {
-        ~Restore() { probe::SetSystemDpi(96); }
-    } restore;
+    const probe::SystemDpi dpi(144);
     probe::TempFolder folder;
     folder.Write(L"a.txt", "abc");
     const std::wstring list = folder.Write(

@@ -385,9 +385,21 @@ std::wstring TempFolder::WriteEmpty(const std::wstring& name, long long size) co
     return path;
 }
 
+namespace {
+
 void SetSystemDpi(DWORD dpi) {
     RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi,
                     sizeof dpi);
+}
+
+} // namespace
+
+SystemDpi::SystemDpi(DWORD dpi) {
+    SetSystemDpi(dpi);
+}
+
+SystemDpi::~SystemDpi() {
+    SetSystemDpi(96);
 }
 
 } // namespace probe

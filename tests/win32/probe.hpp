@@ -96,7 +96,14 @@ class TempFolder {
 // The window's picture on the screen, as a PNG file.
 void SaveScreenshot(HWND window, const std::wstring& path);
 
-// The display's resolution for programs started from now on (wine reads it at their start).
-void SetSystemDpi(DWORD dpi);
+// While alive, the display's resolution for programs started meanwhile (wine reads it at their
+// start); 96 again afterwards.
+class SystemDpi {
+  public:
+    explicit SystemDpi(DWORD dpi);
+    ~SystemDpi();
+    SystemDpi(const SystemDpi&) = delete;
+    SystemDpi& operator=(const SystemDpi&) = delete;
+};
 
 } // namespace probe

@@ -125,10 +125,7 @@ TEST(WindowDefinition, ControlsAt96Dpi) {
 }
 
 TEST(WindowDefinition, ControlsAt144Dpi) {
-    probe::SetSystemDpi(144);
-    struct Restore {
-        ~Restore() { probe::SetSystemDpi(96); }
-    } restore;
+    const probe::SystemDpi dpi(144);
     probe::Program program;
     ExpectFrame(program, 144);
     ExpectDefinition(program, 144);
