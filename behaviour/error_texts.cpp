@@ -1,5 +1,7 @@
 #include "behaviour/error_texts.hpp"
 
+#include "behaviour/error_box.hpp"
+
 #include "digest/digest_error.hpp"
 #include "digest/text_rules.hpp"
 #include "digest/utf.hpp"
@@ -24,6 +26,14 @@ std::u16string MessageOf(const std::exception& error) {
     if (const auto* digestError = dynamic_cast<const digest::Error*>(&error))
         return digestError->message();
     return digest::Utf8ToUtf16(error.what());
+}
+
+void ReportError(ErrorBox& box, const std::exception& error) noexcept {
+    try {
+        box.ShowError(ApplicationTitle(box.ProgramPath()), BoxText(MessageOf(error)));
+    } catch (...) {
+        // Nothing more can be shown.
+    }
 }
 
 } // namespace behaviour

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "behaviour/error_box.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -8,7 +10,7 @@ namespace behaviour {
 
 // What the list window's behaviour asks of the front-end that draws it. Called on the window's
 // thread, except Post, which any thread may call.
-class ListView {
+class ListView : public ErrorBox {
   public:
     virtual ~ListView() = default;
 
@@ -38,8 +40,6 @@ class ListView {
     // Replaces the clipboard's content; raises an error with the user's message when the
     // clipboard cannot be opened.
     virtual void SetClipboardText(const std::u16string& text) = 0;
-    // The error box, with the application's title; the text is ready to be shown.
-    virtual void ReportError(const std::u16string& text) = 0;
     // Closes the window.
     virtual void Close() = 0;
 };

@@ -1,13 +1,13 @@
 #include "behaviour/list_window.hpp"
 
-#include "behaviour/error_texts.hpp"
-#include "digest/list_report.hpp"
+#include "behaviour/error_box.hpp"
+#include "behaviour/list_texts.hpp"
 
 #include <algorithm>
 
 namespace behaviour {
 
-namespace words = digest::list_report;
+namespace words = list_texts;
 
 ListWindow::ListWindow(ListView& view)
     : view_(view), entries_(std::make_shared<const std::vector<digest::ListEntry>>()) {}
@@ -50,6 +50,10 @@ void ListWindow::Start(std::unique_ptr<digest::ListCheck> check) {
 }
 
 void ListWindow::Tick() {
+    Guard(view_, [this] { TakeNewsAndProgress(); });
+}
+
+void ListWindow::TakeNewsAndProgress() {
     TakeNews();
     if (check_)
         view_.SetProgress(int(check_->permilleDone()));
@@ -118,7 +122,7 @@ void ListWindow::ShowReading() {
 void ListWindow::Finish() {
     // The bar where the reading stopped; full only when every file was read: a cancelled check
     // says how far it went.
-    const std::u16string problem = check_->listProblem();
+    const std::u16string problem = words::ListProblemText(check_->listProblem());
     const int permille = !cancelled_ && problem.empty() ? 1000 : int(check_->permilleDone());
     check_.reset(); // every thread has ended, or has been let go
     view_.SetTicking(false);
@@ -134,6 +138,10 @@ void ListWindow::Finish() {
 // the system holds in a read (a stalled share) is let go: the rows not finished say "Annulé",
 // and it ends when that read returns, with nothing left to tell.
 void ListWindow::CancelClick() {
+    Guard(view_, [this] { Cancel(); });
+}
+
+void ListWindow::Cancel() {
     if (!check_)
         return;
     cancelled_ = true;
@@ -149,10 +157,12 @@ void ListWindow::CancelClick() {
 }
 
 void ListWindow::EscapePress() {
-    if (check_)
-        CancelClick();
-    else
-        view_.Close();
+    Guard(view_, [this] {
+        if (check_)
+            Cancel();
+        else
+            view_.Close();
+    });
 }
 
 void ListWindow::Closing() {
@@ -164,10 +174,14 @@ void ListWindow::Closing() {
 }
 
 void ListWindow::CopyReportClick() {
-    Copy(ReportText());
+    Guard(view_, [this] { Copy(ReportText()); });
 }
 
 void ListWindow::CopyRows(std::vector<std::size_t> rows) {
+    Guard(view_, [&] { CopyTheseRows(std::move(rows)); });
+}
+
+void ListWindow::CopyTheseRows(std::vector<std::size_t> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::u16string lines;
@@ -179,11 +193,7 @@ void ListWindow::CopyRows(std::vector<std::size_t> rows) {
 }
 
 void ListWindow::Copy(const std::u16string& text) {
-    try {
-        view_.SetClipboardText(text);
-    } catch (const std::exception& error) {
-        view_.ReportError(BoxText(MessageOf(error)));
-    }
+    view_.SetClipboardText(text);
 }
 
 std::u16string ListWindow::NameText(std::size_t row) const {

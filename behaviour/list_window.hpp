@@ -64,6 +64,9 @@ class ListWindow {
 
   private:
     void Start(std::unique_ptr<digest::ListCheck> check);
+    void TakeNewsAndProgress();
+    void Cancel();
+    void CopyTheseRows(std::vector<std::size_t> rows);
     void TakeNews();
     void Update(std::vector<std::pair<std::size_t, digest::EntryState>> changes);
     void CancelUnfinished();

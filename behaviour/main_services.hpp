@@ -1,5 +1,6 @@
 #pragma once
 
+#include "behaviour/error_box.hpp"
 #include "digest/list_opening.hpp"
 
 #include <functional>
@@ -21,7 +22,7 @@ struct ProgressView {
 
 // What the behaviour asks of the front-end beyond its controls. Called on the window's thread,
 // except Post, which any thread may call.
-class MainServices {
+class MainServices : public ErrorBox {
   public:
     virtual ~MainServices() = default;
 
@@ -47,10 +48,6 @@ class MainServices {
     virtual void OpenLongListWindow(const std::u16string& listPath) = 0;
     // The verdict sentence, said at once by a screen reader.
     virtual void Announce(const std::u16string& text) = 0;
-    // The error box: modal, error icon, one OK button. The texts are ready to be shown.
-    virtual void ReportError(const std::u16string& title, const std::u16string& text) = 0;
-    // The program file's path, whose name makes the application title.
-    virtual std::u16string ProgramPath() const = 0;
     // Closes the window, which ends the program.
     virtual void CloseWindow() = 0;
 };

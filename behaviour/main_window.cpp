@@ -6,7 +6,7 @@
 #include "digest/file_exists.hpp"
 #include "digest/file_md5.hpp"
 #include "digest/list_opening.hpp"
-#include "digest/list_report.hpp"
+#include "behaviour/list_texts.hpp"
 #include "digest/text_rules.hpp"
 
 #include <exception>
@@ -105,24 +105,6 @@ MainWindow::~MainWindow() {
         check_->Leave();
 }
 
-template <typename Step> void MainWindow::EntryPoint(Step step) noexcept {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        ReportError(error);
-    } catch (...) {
-        ReportError(std::runtime_error("Erreur inconnue"));
-    }
-}
-
-void MainWindow::ReportError(const std::exception& error) noexcept {
-    try {
-        services_.ReportError(ApplicationTitle(services_.ProgramPath()), BoxText(MessageOf(error)));
-    } catch (...) {
-        // Nothing more can be shown.
-    }
-}
-
 // ---- Entry points: what the user did ------------------------------------------------------
 // While a check runs the front-end takes no input; what might slip through changes nothing.
 
@@ -206,7 +188,7 @@ void MainWindow::TakeOutsideFile(const std::u16string& path) {
             case Kind::BrokenList:
                 // Taken as an ordinary file, but not in silence.
                 TakeChosenFile(path);
-                throw digest::Error(digest::list_report::BrokenListText(use.brokenLine));
+                throw digest::Error(list_texts::BrokenListText(use.brokenLine));
             case Kind::OrdinaryFile:
                 break;
             }

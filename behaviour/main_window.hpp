@@ -13,8 +13,8 @@ namespace behaviour {
 
 // The main window's behaviour, whatever draws it: the check and its verdict, the two modes, the
 // states of the fields and buttons, the file named from outside. Front-ends call the entry points
-// below when the user has done something, and only then; each entry point shows its own error
-// through MainServices::ReportError, so none raises. The change cascades (a field's text set by
+// below when the user has done something, and only then; each runs in the one guard (Guard), which
+// shows its error in the error box, so none raises. The change cascades (a field's text set by
 // the behaviour runs that field's change handler at once, nested; a radio button's click only
 // when it becomes the selected one) are run here, never by the front-end.
 // A check's digest runs on a worker thread: the entry points return at once, the window's loop
@@ -57,8 +57,7 @@ class MainWindow {
   private:
     struct Check;
 
-    template <typename Step> void EntryPoint(Step step) noexcept;
-    void ReportError(const std::exception& error) noexcept;
+    template <typename Step> void EntryPoint(Step step) noexcept { Guard(services_, step); }
 
     std::u16string GetFileNameText() const;
     std::u16string GetChecksumText() const;

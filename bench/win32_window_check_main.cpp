@@ -3,7 +3,7 @@
 // assistive tool does, clicks "Calculer" and waits from the click until the digest is shown,
 // read from this process as the window's probe reads it. Prints "seconds S" a round, then
 // "median S".
-#include "tests/win32/probe.hpp"
+#include "win32/probe.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "digest/checksum_files.hpp"
 
 #include "digest/file_exists.hpp"
-#include "digest/list_report.hpp"
+#include "digest/written_name.hpp"
 #include "digest/native_file.hpp"
 #include "digest/native_path.hpp"
 #include "digest/text_rules.hpp"
@@ -138,7 +138,7 @@ std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
                                           Utf8ToUtf16(entry.checksum), entry.algorithm});
             continue;
         }
-        named.push_back(ListEntry{list_report::WrittenName(entry.name),
+        named.push_back(ListEntry{WrittenName(entry.name),
                                   pathOf(PathText(entry.name)), Utf8ToUtf16(entry.checksum),
                                   entry.algorithm});
     }
@@ -177,7 +177,7 @@ std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSig
             if (!entry.name.empty() && !SamePathText(EntryPath(path, entry.name), file))
                 continue;
             found.push_back(ListEntry{entry.name.empty() ? FileNamePart(path)
-                                                         : list_report::WrittenName(entry.name),
+                                                         : WrittenName(entry.name),
                                       path, Utf8ToUtf16(entry.checksum), entry.algorithm});
         }
         if (!found.empty())

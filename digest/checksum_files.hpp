@@ -70,7 +70,7 @@ std::optional<ListedFile> SoleListedFile(const std::u16string& listPath);
 
 // One entry of a checksum list that names a file.
 struct ListEntry {
-    std::u16string name;     // as the rows and the report write it (list_report::WrittenName)
+    std::u16string name;     // as the rows and the report write it (WrittenName)
     std::u16string path;     // where it leads, a relative name counting from the list's folder
     std::u16string checksum; // as the list gives it
     Algorithm algorithm = Algorithm::Md5;

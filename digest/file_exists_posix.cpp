@@ -1,5 +1,5 @@
 #include "digest/file_exists.hpp"
-#include "digest/file_kind.hpp"
+#include "digest/file_kind_posix.hpp"
 #include "digest/native_file.hpp"
 #include "digest/native_path.hpp"
 

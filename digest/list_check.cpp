@@ -2,7 +2,6 @@
 
 #include "digest/digest_error.hpp"
 #include "digest/file_digest.hpp"
-#include "digest/list_report.hpp"
 #include "digest/native_file.hpp"
 #include "digest/storage.hpp"
 #include "digest/text_rules.hpp"
@@ -82,7 +81,7 @@ struct ListCheck::Shared {
     // Written by Prepare before `prepared`, only read after.
     std::shared_ptr<const std::vector<ListEntry>> list;
     std::vector<std::uint64_t> sizes;
-    std::u16string problem;
+    ListProblem problem;
     std::atomic<unsigned> filesAtOnce{0};
 
     std::atomic<std::size_t> next{0}, nextToSize{0};
@@ -138,7 +137,8 @@ void ListCheck::Start(std::size_t workers) {
         if (threads_.empty()) {
             s.list = std::make_shared<const std::vector<ListEntry>>(
                 s.given ? std::move(*s.given) : std::vector<ListEntry>());
-            s.problem = s.given ? std::u16string() : Utf8ToUtf16(error.what());
+            if (!s.given)
+                s.problem = {ListProblem::Kind::NotChecked, 0, 0, Utf8ToUtf16(error.what())};
             s.states.assign(s.list->size(), EntryState{EntryOutcome::Cancelled, {}});
             s.done = std::make_unique<std::atomic<bool>[]>(s.states.size());
             for (std::size_t i = 0; i < s.states.size(); ++i)
@@ -189,9 +189,9 @@ std::shared_ptr<const std::vector<ListEntry>> ListCheck::entries() const {
     return shared_->prepared ? shared_->list : nullptr;
 }
 
-std::u16string ListCheck::listProblem() const {
+ListProblem ListCheck::listProblem() const {
     std::lock_guard lock(shared_->mutex);
-    return shared_->prepared ? shared_->problem : std::u16string();
+    return shared_->prepared ? shared_->problem : ListProblem{};
 }
 
 unsigned ListCheck::filesAtOnce() const {
@@ -310,7 +310,7 @@ void ListCheck::Shared::Prepare() {
         states.clear();
         done.reset();
         taken.clear();
-        problem = list_report::TooLargeListText(kMaxStreamedListBytes);
+        problem = {ListProblem::Kind::TooLarge, 0, kMaxStreamedListBytes, {}};
     }
     {
         std::lock_guard lock(mutex);
@@ -352,14 +352,14 @@ void ListCheck::Shared::ReadList() {
             std::make_shared<const std::vector<ListEntry>>(NamedEntries(listPath, reading.entries));
         return;
     case ListVerdict::Broken:
-        problem = list_report::BrokenListText(reading.line);
+        problem = {ListProblem::Kind::Broken, reading.line, 0, {}};
         break;
     case ListVerdict::TooLarge:
-        problem = list_report::TooLargeListText(kMaxStreamedListBytes);
+        problem = {ListProblem::Kind::TooLarge, 0, kMaxStreamedListBytes, {}};
         break;
     case ListVerdict::NotList:
     case ListVerdict::Unfinished:
-        problem = list_report::UnreadableListText();
+        problem = {ListProblem::Kind::Unreadable, 0, 0, {}};
         break;
     }
     list = std::make_shared<const std::vector<ListEntry>>();

@@ -25,6 +25,21 @@ struct ListCheckSettings {
     std::optional<bool> oneAtATime;
 };
 
+// Why a list was not checked after all, told by the window in its own words.
+struct ListProblem {
+    enum class Kind {
+        None,
+        Broken,     // entries, then a line that is no list line: `line`
+        TooLarge,   // longer than `maxBytes`
+        Unreadable, // its reading failed before the end
+        NotChecked, // no thread could start: `reason`, the system's text
+    };
+    Kind kind = Kind::None;
+    std::uint64_t line = 0;
+    std::uint64_t maxBytes = 0;
+    std::u16string reason;
+};
+
 // The check of every entry of a checksum list, on threads of its own: two files are digested at
 // once when two cores are usable, each read by the thread that hashes it (a third thread a file
 // would only take turns with the two hashing ones), one after the other with a single core or
@@ -61,8 +76,8 @@ class ListCheck {
     // The entries, once the list is read (at once when they were given), in the list's order;
     // nothing before, and nothing when the list is no list after all.
     std::shared_ptr<const std::vector<ListEntry>> entries() const;
-    // Why the list was not checked: its text once it turned out broken or too large.
-    std::u16string listProblem() const;
+    // Why the list was not checked, once it turned out broken or too large.
+    ListProblem listProblem() const;
 
     // The entries whose state changed since the last call, with their new state, in order:
     // those ended since, and those being read. From one thread only, the window's.
@@ -76,7 +91,6 @@ class ListCheck {
     // The entries being read now.
     std::vector<std::size_t> Reading() const;
 
-    std::size_t threadCount() const { return threads_.size(); }
     // How many files are read at once, once decided (0 before).
     unsigned filesAtOnce() const;
 

@@ -1,5 +1,5 @@
 #include "digest/digest_error.hpp"
-#include "digest/file_kind.hpp"
+#include "digest/file_kind_posix.hpp"
 #include "digest/native_file.hpp"
 #include "digest/native_path.hpp"
 #include "digest/read_hook.hpp"

@@ -7,27 +7,8 @@
 #include <memory>
 #include <system_error>
 #include <thread>
-#ifdef __linux__
-#include <sched.h>
-#elif defined(_WIN32)
-#include <bit>
-#include <windows.h>
-#endif
 
 namespace digest {
-
-unsigned UsableCores() {
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-#elif defined(_WIN32)
-    DWORD_PTR process = 0, system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
-        return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
-#endif
-    return std::thread::hardware_concurrency();
-}
 
 void ReadOnCaller(const ReadPiece& read, const TakePiece& take, std::size_t readSize) {
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[readSize]);

@@ -38,7 +38,4 @@ void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting = {
 // The same reads and takes, all on the caller's thread; each read asks for readSize bytes.
 void ReadOnCaller(const ReadPiece& read, const TakePiece& take, std::size_t readSize = kReadSize);
 
-// The cores this thread may run on (the process can be held to fewer than the machine has).
-unsigned UsableCores();
-
 } // namespace digest

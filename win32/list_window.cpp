@@ -1,8 +1,8 @@
 #include "win32/list_window.hpp"
 
-#include "behaviour/error_texts.hpp"
-#include "digest/list_report.hpp"
+#include "behaviour/list_texts.hpp"
 #include "win32/clipboard.hpp"
+#include "win32/error_box.hpp"
 #include "win32/control_ids.hpp"
 #include "win32/dpi.hpp"
 #include "win32/pictures.hpp"
@@ -17,7 +17,7 @@ namespace win32 {
 
 namespace {
 
-namespace words = digest::list_report;
+namespace words = behaviour::list_texts;
 using list::B_Cancel;
 using list::B_CopyReport;
 using list::L_Reading;
@@ -29,10 +29,6 @@ using list::WindowClass;
 
 constexpr UINT WM_RUN_POSTED = WM_APP + 1;
 constexpr UINT_PTR TickTimer = 1;
-
-std::wstring W(std::u16string_view text) {
-    return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
-}
 
 RECT Client(HWND window) {
     RECT r;
@@ -81,11 +77,11 @@ void ListWindow::Create(HWND owner) {
                                   std::max<int>(work.left, work.right - outer.cx));
     const int y = std::clamp<int>((around.top + around.bottom - outer.cy) / 2, work.top,
                                   std::max<int>(work.top, work.bottom - outer.cy));
-    CreateWindowExW(0, WindowClass, W(words::kTitle).c_str(), style, x, y, outer.cx, outer.cy,
+    CreateWindowExW(0, WindowClass, Wide(words::kTitle).c_str(), style, x, y, outer.cx, outer.cy,
                     owner, nullptr, GetModuleHandleW(nullptr), this);
 
     const auto child = [&](const wchar_t* cls, const std::u16string_view text, DWORD more, int id) {
-        return CreateWindowExW(0, cls, W(text).c_str(), WS_CHILD | more, 0, 0, 0, 0, window_,
+        return CreateWindowExW(0, cls, Wide(text).c_str(), WS_CHILD | more, 0, 0, 0, 0, window_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                GetModuleHandleW(nullptr), nullptr);
     };
@@ -98,7 +94,7 @@ void ListWindow::Create(HWND owner) {
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
     for (const auto& header : {words::kFileHeader, words::kResultHeader}) {
-        std::wstring text = W(header);
+        std::wstring text = Wide(header);
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_SUBITEM;
         column.pszText = text.data();
@@ -316,7 +312,7 @@ LRESULT ListWindow::Notify(NMHDR& header) {
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(&header)->item;
         const auto row = static_cast<std::size_t>(item.iItem);
         if (item.mask & LVIF_TEXT) {
-            cell_ = W(item.iSubItem == 0 ? core_.NameText(row) : core_.ResultText(row));
+            cell_ = Wide(item.iSubItem == 0 ? core_.NameText(row) : core_.ResultText(row));
             item.pszText = cell_.data();
         }
         return 0;
@@ -365,7 +361,7 @@ LRESULT ListWindow::DrawResult(NMLVCUSTOMDRAW& draw) {
     } else {
         left += Scaled(2, dpi_);
     }
-    const std::wstring text = W(core_.ResultText(row));
+    const std::wstring text = Wide(core_.ResultText(row));
     RECT box{left, cell.top, cell.right - Scaled(2, dpi_), cell.bottom};
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -448,11 +444,12 @@ void ListWindow::SetClipboardText(const std::u16string& text) {
     clipboard::WriteText(window_, text);
 }
 
-void ListWindow::ReportError(const std::u16string& text) {
-    std::wstring program(32768, L'\0');
-    program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
-    MessageBoxW(window_, Wide(text).c_str(),
-                Wide(behaviour::ApplicationTitle(U16(program))).c_str(), MB_OK | MB_ICONERROR);
+void ListWindow::ShowError(const std::u16string& title, const std::u16string& text) {
+    ShowErrorBox(window_, title, text);
+}
+
+std::u16string ListWindow::ProgramPath() const {
+    return ProgramFilePath();
 }
 
 void ListWindow::Close() {

@@ -58,7 +58,8 @@ class ListWindow final : private behaviour::ListView {
     void SetReading(const std::u16string& text) override;
     void ShowEnd(const std::u16string& summary, bool offerReport) override;
     void SetClipboardText(const std::u16string& text) override;
-    void ReportError(const std::u16string& text) override;
+    void ShowError(const std::u16string& title, const std::u16string& text) override;
+    std::u16string ProgramPath() const override;
     void Close() override;
 
     std::function<void(bool)> lockOwner_;

@@ -26,7 +26,7 @@ ProgressWindow::~ProgressWindow() {
 }
 
 void ProgressWindow::Create() {
-    RegisterWindowClass(ClassName, Proc);
+    RegisterWindowClass(ClassName, ObjectWindowProc<ProgressWindow>);
 
     const UINT dpi = WindowDpi(owner_);
     const auto s = [&](int pixels) { return Scaled(pixels, dpi); };
@@ -89,19 +89,14 @@ void ProgressWindow::Hide() {
     }
 }
 
-LRESULT CALLBACK ProgressWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(
-            window, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<ProgressWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self != nullptr && message == WM_COMMAND && LOWORD(wParam) == CancelId) {
-        self->cancel_();
+LRESULT ProgressWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && LOWORD(wParam) == CancelId) {
+        cancel_();
         return 0;
     }
     if (message == WM_CLOSE) // no close box: Annuler is the way
         return 0;
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 } // namespace win32

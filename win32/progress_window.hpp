@@ -1,5 +1,6 @@
 #pragma once
 #include "behaviour/main_services.hpp"
+#include "win32/window_class.hpp"
 
 #include <functional>
 #include <windows.h>
@@ -20,7 +21,8 @@ class ProgressWindow {
     HWND Handle() const { return window_; }
 
   private:
-    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK ObjectWindowProc<ProgressWindow>(HWND, UINT, WPARAM, LPARAM);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Create();
 
     HWND owner_;

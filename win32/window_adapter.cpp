@@ -1,13 +1,14 @@
 #include "win32/window_adapter.hpp"
 
 #include "behaviour/edit_text.hpp"
-#include "behaviour/error_texts.hpp"
 #include "digest/native_path.hpp"
-#include "digest/read_ahead.hpp"
+#include "digest/usable_cores.hpp"
 #include "win32/clipboard.hpp"
+#include "win32/error_box.hpp"
 #include "win32/wide.hpp"
 
 #include <commdlg.h>
+#include <richedit.h> // EM_CANREDO, which a plain edit answers too
 #include <vector>
 
 namespace win32 {
@@ -228,19 +229,12 @@ void WindowAdapter::Announce(const std::u16string& text) {
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_.Control(L_Result), OBJID_CLIENT, CHILDID_SELF);
 }
 
-void WindowAdapter::ReportError(const std::u16string& title, const std::u16string& text) {
-    MessageBoxW(window_.Handle(), Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONERROR);
-}
-
-void WindowAdapter::ReportError(const std::exception& error) {
-    ReportError(behaviour::ApplicationTitle(ProgramPath()),
-                behaviour::BoxText(behaviour::MessageOf(error)));
+void WindowAdapter::ShowError(const std::u16string& title, const std::u16string& text) {
+    ShowErrorBox(window_.Handle(), title, text);
 }
 
 std::u16string WindowAdapter::ProgramPath() const {
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return U16(path);
+    return ProgramFilePath();
 }
 
 void WindowAdapter::CloseWindow() {
@@ -314,7 +308,7 @@ void WindowAdapter::UpdateEditActions() {
         const HWND field = window_.Control(*id);
         focused = behaviour::edit::FocusedField{
             behaviour::edit::FieldKind::SingleLine, FieldText(field),
-            SendMessageW(field, EM_CANUNDO, 0, 0) != 0, SendMessageW(field, 0x455, 0, 0) != 0};
+            SendMessageW(field, EM_CANUNDO, 0, 0) != 0, SendMessageW(field, EM_CANREDO, 0, 0) != 0};
     }
     for (int i = 0; i < ActionCount; ++i)
         enabled_[i] =
@@ -342,11 +336,7 @@ void WindowAdapter::Execute(Action action) {
     case Paste:
         if (GetWindowLongW(field, GWL_STYLE) & ES_READONLY)
             return;
-        try {
-            PasteText(*id, clipboard::ReadText(window_.Handle()));
-        } catch (const std::exception& error) {
-            ReportError(error);
-        }
+        behaviour::Guard(*this, [&] { PasteText(*id, clipboard::ReadText(window_.Handle())); });
         break;
     case ActionCount:
         break;
@@ -431,11 +421,7 @@ bool WindowAdapter::Shortcut(UINT key, bool control, bool shift) {
 bool WindowAdapter::PasteMessage(ControlId id) {
     // Shift+Insert, the edit's own menu, or another program's paste message: the cleaned paste.
     if (!Busy() && !(GetWindowLongW(window_.Control(id), GWL_STYLE) & ES_READONLY)) {
-        try {
-            PasteText(id, clipboard::ReadText(window_.Handle()));
-        } catch (const std::exception& error) {
-            ReportError(error);
-        }
+        behaviour::Guard(*this, [&] { PasteText(id, clipboard::ReadText(window_.Handle())); });
     }
     return true;
 }

@@ -46,7 +46,7 @@ class WindowAdapter final : public behaviour::MainControls,
     void OpenListWindow(digest::ListToCheck list) override;
     void OpenLongListWindow(const std::u16string& listPath) override;
     void Announce(const std::u16string& text) override;
-    void ReportError(const std::u16string& title, const std::u16string& text) override;
+    void ShowError(const std::u16string& title, const std::u16string& text) override;
     std::u16string ProgramPath() const override;
     void CloseWindow() override;
 
@@ -73,7 +73,6 @@ class WindowAdapter final : public behaviour::MainControls,
     void UpdateEditActions();
     void Execute(Action action);
     void PasteText(ControlId field, const std::u16string& text);
-    void ReportError(const std::exception& error);
     ListWindow& NewListWindow();
 
     MainWindow& window_;

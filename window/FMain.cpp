@@ -1,7 +1,7 @@
 #include "window/FMain.hpp"
 
 #include "digest/file_exists.hpp"
-#include "digest/read_ahead.hpp"
+#include "digest/usable_cores.hpp"
 #include "edition/UEdition.hpp"
 #include "window/accessible_controls.hpp"
 #include "window/accessible_roles.hpp"
@@ -535,12 +535,12 @@ void TF_Main::Announce(const std::u16string& text) {
     ::Announce(this, Q(text));
 }
 
-void TF_Main::ReportError(const std::u16string& title, const std::u16string& text) {
-    error_reporter::Show(Q(title), Q(text));
+void TF_Main::ShowError(const std::u16string& title, const std::u16string& text) {
+    error_reporter::ApplicationBox().ShowError(title, text);
 }
 
 std::u16string TF_Main::ProgramPath() const {
-    return U16(QCoreApplication::applicationFilePath());
+    return error_reporter::ApplicationBox().ProgramPath();
 }
 
 void TF_Main::CloseWindow() {

@@ -121,7 +121,7 @@ class TF_Main : public QWidget,
     void OpenListWindow(digest::ListToCheck list) override;
     void OpenLongListWindow(const std::u16string& listPath) override;
     void Announce(const std::u16string& text) override;
-    void ReportError(const std::u16string& title, const std::u16string& text) override;
+    void ShowError(const std::u16string& title, const std::u16string& text) override;
     std::u16string ProgramPath() const override;
     void CloseWindow() override;
 

@@ -1,10 +1,7 @@
 #include "window/error_reporter.hpp"
 
-#include "behaviour/error_texts.hpp"
-
 #include <QApplication>
 #include <QMessageBox>
-#include <stdexcept>
 #include <utility>
 
 namespace error_reporter {
@@ -16,19 +13,21 @@ Sink& CurrentSink() {
     return sink;
 }
 
+class QtErrorBox final : public behaviour::ErrorBox {
+  public:
+    void ShowError(const std::u16string& title, const std::u16string& text) override {
+        Show(QString::fromStdU16String(title), QString::fromStdU16String(text));
+    }
+    std::u16string ProgramPath() const override {
+        return QCoreApplication::applicationFilePath().toStdU16String();
+    }
+};
+
 } // namespace
 
-QString ApplicationTitle(const QString& executablePath) {
-    return QString::fromStdU16String(behaviour::ApplicationTitle(executablePath.toStdU16String()));
-}
-
-QString BoxText(const QString& message) {
-    return QString::fromStdU16String(behaviour::BoxText(message.toStdU16String()));
-}
-
-void Report(const std::exception& error) {
-    Show(ApplicationTitle(QCoreApplication::applicationFilePath()),
-         BoxText(QString::fromStdU16String(behaviour::MessageOf(error))));
+behaviour::ErrorBox& ApplicationBox() {
+    static QtErrorBox box;
+    return box;
 }
 
 void Show(const QString& title, const QString& text) {

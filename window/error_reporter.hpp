@@ -1,23 +1,17 @@
 #pragma once
 
+#include "behaviour/error_box.hpp"
+
 #include <QString>
-#include <exception>
 #include <functional>
 
-// Where an error becomes what the user sees: a modal box with the error icon and one OK button,
-// titled with the application title. The program goes on. The texts are the behaviour's own
-// (behaviour/error_texts.hpp).
+// Where an error becomes what the user sees on this toolkit: a modal box with the error icon and
+// one OK button. Its title and text are the behaviour's (behaviour::ReportError).
 namespace error_reporter {
 
-// The executable's file name without its folder, cut at its first ".", every character after
-// the first in lower case.
-QString ApplicationTitle(const QString& executablePath);
+// The box of every window of the program; the active window owns it.
+behaviour::ErrorBox& ApplicationBox();
 
-// The message with a full stop added when its last character comes after "." in code order.
-QString BoxText(const QString& message);
-
-// Shows the error's message; the active window owns the box.
-void Report(const std::exception& error);
 // Shows the box with texts ready to be shown.
 void Show(const QString& title, const QString& text);
 
@@ -27,14 +21,8 @@ void SetSink(Sink sink);
 
 } // namespace error_reporter
 
-// Runs what the toolkit side of a handler does (an edit command, a paste) and shows its error:
-// no exception may unwind through Qt. The behaviour's entry points catch their own.
+// Runs what the toolkit side of a handler does (an edit command, a paste) in the behaviour's one
+// guard: no exception may unwind through Qt.
 template <typename Handler> void Guarded(Handler&& handler) noexcept {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        error_reporter::Report(error);
-    } catch (...) {
-        error_reporter::Report(std::runtime_error("Erreur inconnue"));
-    }
+    behaviour::Guard(error_reporter::ApplicationBox(), std::forward<Handler>(handler));
 }

@@ -1,7 +1,6 @@
 #include "window/list_check_window.hpp"
 
-#include "behaviour/error_texts.hpp"
-#include "digest/list_report.hpp"
+#include "behaviour/list_texts.hpp"
 #include "window/announcer.hpp"
 #include "window/enter_presses.hpp"
 #include "window/error_reporter.hpp"
@@ -24,7 +23,7 @@
 
 namespace {
 
-namespace words = digest::list_report;
+namespace words = behaviour::list_texts;
 
 QString Q(std::u16string_view text) {
     return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
@@ -201,9 +200,12 @@ void ListCheckWindow::SetClipboardText(const std::u16string& text) {
     QGuiApplication::clipboard()->setText(Q(text), QClipboard::Clipboard);
 }
 
-void ListCheckWindow::ReportError(const std::u16string& text) {
-    error_reporter::Show(error_reporter::ApplicationTitle(QCoreApplication::applicationFilePath()),
-                         Q(text));
+void ListCheckWindow::ShowError(const std::u16string& title, const std::u16string& text) {
+    error_reporter::ApplicationBox().ShowError(title, text);
+}
+
+std::u16string ListCheckWindow::ProgramPath() const {
+    return error_reporter::ApplicationBox().ProgramPath();
 }
 
 void ListCheckWindow::Close() {

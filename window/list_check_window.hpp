@@ -21,7 +21,7 @@ class MiddleElidedLabel;
 // "Annuler"; at the end a summary and the report to copy. The digests run on the check's own
 // threads, so this window stays live; the owner takes no input meanwhile, but may still be
 // closed, which ends the program and the check with it. The rules and the words are the
-// core's (behaviour::ListWindow, digest::list_report); this window draws them.
+// core's (behaviour::ListWindow, behaviour::list_texts); this window draws them.
 class ListCheckWindow : public QWidget, private behaviour::ListView {
     Q_OBJECT
 
@@ -56,7 +56,8 @@ class ListCheckWindow : public QWidget, private behaviour::ListView {
     void SetReading(const std::u16string& text) override;
     void ShowEnd(const std::u16string& summary, bool offerReport) override;
     void SetClipboardText(const std::u16string& text) override;
-    void ReportError(const std::u16string& text) override;
+    void ShowError(const std::u16string& title, const std::u16string& text) override;
+    std::u16string ProgramPath() const override;
     void Close() override;
 
     QLabel* signature_;

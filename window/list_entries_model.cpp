@@ -1,6 +1,6 @@
 #include "window/list_entries_model.hpp"
 
-#include "digest/list_report.hpp"
+#include "behaviour/list_texts.hpp"
 
 #include <QTextDocument>
 
@@ -71,5 +71,6 @@ QVariant ListEntriesModel::data(const QModelIndex& index, int role) const {
 QVariant ListEntriesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return Q(section == 0 ? digest::list_report::kFileHeader : digest::list_report::kResultHeader);
+    namespace words = behaviour::list_texts;
+    return Q(section == 0 ? words::kFileHeader : words::kResultHeader);
 }

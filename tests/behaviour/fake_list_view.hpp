@@ -29,7 +29,11 @@ class ListView : public behaviour::ListView {
         reportOffered = offerReport;
     }
     void SetClipboardText(const std::u16string& text) override;
-    void ReportError(const std::u16string& text) override { errors.push_back(text); }
+    // The title joined to the text, as the fake main window records them.
+    void ShowError(const std::u16string& title, const std::u16string& text) override {
+        errors.push_back(title + u" | " + text);
+    }
+    std::u16string ProgramPath() const override { return u"/usr/bin/empreinte"; }
     void Close() override { closed = true; }
 
     PostedTasks tasks;

@@ -89,7 +89,7 @@ class Services : public behaviour::MainServices {
         longLists.push_back(listPath);
     }
     void Announce(const std::u16string& text) override { announced.push_back(text); }
-    void ReportError(const std::u16string& title, const std::u16string& text) override {
+    void ShowError(const std::u16string& title, const std::u16string& text) override {
         errors.push_back(U8(title) + " | " + U8(text));
     }
     std::u16string ProgramPath() const override { return u"/usr/bin/empreinte"; }

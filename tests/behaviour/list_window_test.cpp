@@ -265,7 +265,7 @@ TEST(ListWindow, AClipboardThatCannotBeOpenedIsReported) {
     ASSERT_TRUE(RunUntilEnded(window));
     window.CopyReportClick();
     EXPECT_EQ(view.errors, std::vector<std::u16string>{
-                               u"Impossible d'ouvrir le Presse-papiers : Accès refusé."});
+                               u"empreinte | Impossible d'ouvrir le Presse-papiers : Accès refusé."});
 }
 
 } // namespace

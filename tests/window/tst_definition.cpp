@@ -274,48 +274,12 @@ class DefinitionTest : public QObject {
         QCOMPARE(f.get<QActionGroup>("ActionEdition")->actions().size(), 5);
     }
 
-    void applicationTitle_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/empreinte"
-                               << "empreinte";
-        QTest::newRow("cut at the first dot") << "/opt/EMPREINTE.Test.exe"
-                                              << "Empreinte";
-        QTest::newRow("lower after the first") << "C:/Outils/CheckMD5.exe"
-                                               << "Checkmd5";
-        QTest::newRow("no folder") << "tst_X"
-                                   << "tst_x";
-    }
-    void applicationTitle() {
-        QFETCH(QString, path);
-        QFETCH(QString, title);
-        QCOMPARE(error_reporter::ApplicationTitle(path), title);
-    }
-
-    void boxTextAddsOneFullStop_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Accès refusé"
-                                << "Accès refusé.";
-        QTest::newRow("full stop") << "Fin."
-                                   << "Fin.";
-        QTest::newRow("exclamation") << "Attention !"
-                                     << "Attention !";
-        QTest::newRow("closing quote") << "\"x\""
-                                       << "\"x\"";
-        QTest::newRow("digit") << "Erreur 5"
-                               << "Erreur 5.";
-    }
-    void boxTextAddsOneFullStop() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(error_reporter::BoxText(message), shown);
-    }
-
-    // A path in a message is drawn as it is, never read as markup.
+    // The box of an error raised in a handler: the application title, the message with its
+    // full stop, and a path in it drawn as it is, never read as markup. (The texts' rules are
+    // the behaviour's, tested there.)
     void errorBoxShowsTheMessageLiterally() {
         const QString message = "Impossible d'ouvrir le fichier \"/tmp/secret<b>x.txt\". Refusé";
-        QString said;
+        QString said, title;
         Qt::TextFormat format = Qt::AutoText;
         QTimer::singleShot(0, qApp, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -323,13 +287,15 @@ class DefinitionTest : public QObject {
                 return;
             auto* label = box->findChild<QLabel*>("qt_msgbox_label");
             format = label->textFormat();
+            title = box->windowTitle();
             said = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
             if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS");
                 !folder.isEmpty())
                 box->grab().save(folder + "/error-box.png");
             box->accept();
         });
-        error_reporter::Report(std::runtime_error(message.toStdString()));
+        Guarded([&] { throw std::runtime_error(message.toStdString()); });
+        QCOMPARE(title, QStringLiteral("tst_definition"));
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(said, message + ".");
     }

@@ -2,6 +2,7 @@
 
 #include "digest/checksum_files.hpp"
 #include "digest/entry_state.hpp"
+#include "digest/list_check.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,11 @@
 
 // What the check of a whole list says, in words, whatever draws it: the rows' results, the
 // summary, the report put on the clipboard, the window's labels and its messages.
-namespace digest::list_report {
+namespace behaviour::list_texts {
+
+using digest::EntryOutcome;
+using digest::EntryState;
+using digest::ListEntry;
 
 // The window's own texts. "&" marks the access key, as both toolkits read it.
 inline constexpr std::u16string_view kTitle = u"Vérification d'une liste de checksums";
@@ -25,13 +30,6 @@ inline constexpr std::u16string_view kClose = u"&Fermer";
 inline constexpr std::u16string_view kReadingList = u"Lecture de la liste…";
 // The list came inside a PGP clear signature, which is not checked here.
 inline constexpr std::u16string_view kSignatureNotVerified = u"Signature non vérifiée";
-
-// How a name is written in the rows and in the report, so that it names one file on one line:
-// as it is, unless it holds a line break, a backslash or bytes that are not UTF-8; then it
-// starts with "\" and each of those is escaped: "\n", "\r", "\\", and "\xHH" (two uppercase
-// hexadecimal digits) for each byte that is no part of a UTF-8 character. (On Windows a
-// backslash separates folders and alone asks for no escape.)
-std::u16string WrittenName(std::string_view nameBytes);
 
 // A row's result: "Correspond", "Illisible : TEXT"…
 std::u16string ResultText(const EntryState& state);
@@ -59,8 +57,9 @@ std::u16string ReportText(const std::vector<ListEntry>& entries,
 std::u16string ReadingText(const std::vector<std::u16string_view>& names);
 
 // Why a file that starts as a checksum list is not checked as one.
+std::u16string ListProblemText(const digest::ListProblem& problem);
 std::u16string BrokenListText(std::uint64_t line);
 std::u16string TooLargeListText(std::uint64_t maxBytes);
 std::u16string UnreadableListText();
 
-} // namespace digest::list_report
+} // namespace behaviour::list_texts

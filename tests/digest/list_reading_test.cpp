@@ -1,14 +1,12 @@
-// The words of a list's check, without a toolkit: how names are written, the summary and the
-// report; and how a file read as a list turns out (ReadList).
+// How a file read as a list turns out (ReadList), and how its names are written.
 #include "digest/checksum_files.hpp"
-#include "digest/list_report.hpp"
+#include "digest/written_name.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace digest;
 using namespace testing_support;
-namespace words = digest::list_report;
 
 namespace {
 
@@ -17,7 +15,7 @@ const std::string kA = "900150983cd24fb0d6963f7d28e17f72";
 } // namespace
 
 // Each written name names one file on one line, and can be read back by its escapes alone.
-TEST(ListReport, NamesAreWrittenSoThatTheyNameOneFileOnOneLine) {
+TEST(WrittenName, NamesAreWrittenSoThatTheyNameOneFileOnOneLine) {
     struct Case {
         const char* label;
         std::string bytes;
@@ -37,39 +35,7 @@ TEST(ListReport, NamesAreWrittenSoThatTheyNameOneFileOnOneLine) {
         {"an encoded surrogate is no UTF-8", "\xed\xb3\xa9", u"\\\\xED\\xB3\\xA9"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(words::WrittenName(c.bytes), c.written) << c.label;
-}
-
-TEST(ListReport, TheSummaryCountsTheCancelledOnlyWhenThereAreAny) {
-    using O = EntryOutcome;
-    const auto state = [](O outcome) { return EntryState{outcome, {}}; };
-    EXPECT_EQ(words::SummaryText(words::TallyOf(
-                  {state(O::Match), state(O::Match), state(O::Mismatch), state(O::Missing)})),
-              u"Correspondent : 2 · Ne correspondent pas : 1 · Absents : 1 · Illisibles : 0");
-    EXPECT_EQ(words::SummaryText(words::TallyOf({state(O::Match), state(O::Unreadable),
-                                                 state(O::Cancelled), state(O::Cancelled)})),
-              u"Correspondent : 1 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 1 · "
-              u"Annulés : 2");
-}
-
-TEST(ListReport, TheReportIsOneLineAnEntryThenTheSummary) {
-    const std::vector<ListEntry> entries = {
-        {u"un.bin", u"/l/un.bin", u""},
-        {u"\\deux\\nlignes.bin", u"/l/deux\nlignes.bin", u""},
-        {u"trois.bin", u"/l/trois.bin", u""},
-        {u"quatre.bin", u"/l/quatre.bin", u""},
-    };
-    const std::vector<EntryState> states = {{EntryOutcome::Match, {}},
-                                            {EntryOutcome::Unreadable, u"Erreur d'E/S"},
-                                            {EntryOutcome::Missing, {}},
-                                            {EntryOutcome::Cancelled, {}}};
-    EXPECT_EQ(words::ReportText(entries, states),
-              u"un.bin : correspond\n"
-              u"\\deux\\nlignes.bin : illisible (Erreur d'E/S)\n"
-              u"trois.bin : absent\n"
-              u"quatre.bin : annulé\n"
-              u"Correspondent : 1 · Ne correspondent pas : 0 · Absents : 1 · Illisibles : 1 · "
-              u"Annulés : 1\n");
+        EXPECT_EQ(WrittenName(c.bytes), c.written) << c.label;
 }
 
 // A file read as a list: a list, an ordinary file, a list broken at a line (its number), a

@@ -1,8 +1,10 @@
-#include "digest/list_report.hpp"
+#include "behaviour/list_texts.hpp"
 
-#include "digest/utf.hpp"
+namespace behaviour::list_texts {
 
-namespace digest::list_report {
+using digest::EntryOutcome;
+using digest::EntryState;
+using digest::ListEntry;
 
 namespace {
 
@@ -11,44 +13,7 @@ std::u16string Number(std::uint64_t n) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-// A lone surrogate U+DC80-U+DCFF: a byte that is no part of a UTF-8 character (see Utf8ToUtf16).
-bool IsLoneByte(char16_t c) {
-    return c >= 0xDC80 && c <= 0xDCFF;
-}
-
-bool AsksForEscape(char16_t c) {
-#ifndef _WIN32
-    if (c == u'\\')
-        return true;
-#endif
-    return c == u'\n' || c == u'\r' || IsLoneByte(c);
-}
-
 } // namespace
-
-std::u16string WrittenName(std::string_view nameBytes) {
-    std::u16string text = Utf8ToUtf16(nameBytes); // not const: returned without a copy
-    bool escaped = false;
-    for (const char16_t c : text)
-        escaped = escaped || AsksForEscape(c);
-    if (!escaped)
-        return text;
-    constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    std::u16string written = u"\\";
-    for (const char16_t c : text) {
-        if (c == u'\\')
-            written += u"\\\\";
-        else if (c == u'\n')
-            written += u"\\n";
-        else if (c == u'\r')
-            written += u"\\r";
-        else if (IsLoneByte(c))
-            written += {u'\\', u'x', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
-        else
-            written += c;
-    }
-    return written;
-}
 
 std::u16string ResultText(const EntryState& state) {
     switch (state.outcome) {
@@ -151,6 +116,22 @@ std::u16string ReadingText(const std::vector<std::u16string_view>& names) {
     return text;
 }
 
+std::u16string ListProblemText(const digest::ListProblem& problem) {
+    switch (problem.kind) {
+    case digest::ListProblem::Kind::None:
+        return {};
+    case digest::ListProblem::Kind::Broken:
+        return BrokenListText(problem.line);
+    case digest::ListProblem::Kind::TooLarge:
+        return TooLargeListText(problem.maxBytes);
+    case digest::ListProblem::Kind::Unreadable:
+        return UnreadableListText();
+    case digest::ListProblem::Kind::NotChecked:
+        return problem.reason;
+    }
+    return {};
+}
+
 std::u16string BrokenListText(std::uint64_t line) {
     return u"Ce fichier commence comme une liste de checksums, mais sa ligne " + Number(line) +
            u" n'est pas une ligne de liste : il n'est pas vérifié comme une liste.";
@@ -166,4 +147,4 @@ std::u16string UnreadableListText() {
            u"vérifiée.";
 }
 
-} // namespace digest::list_report
+} // namespace behaviour::list_texts

@@ -1,0 +1,19 @@
+#include "digest/usable_cores.hpp"
+
+#include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace digest {
+
+unsigned UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+} // namespace digest
