@@ -8,14 +8,15 @@
 
 namespace behaviour {
 
+// The list window's buttons, as the focus rules name them.
+enum class ListButton { Cancel, CopyReport, Close };
+
 // What the list window's behaviour asks of the front-end that draws it. Called on the window's
-// thread, except Post, which any thread may call.
+// thread only.
 class ListView : public ErrorBox {
   public:
     virtual ~ListView() = default;
 
-    // Runs the task later on the window's thread; never once the window is gone.
-    virtual void Post(std::function<void()> task) = 0;
     // Whether ListWindow::Tick is to be called every ListWindow::kUpdateEvery.
     virtual void SetTicking(bool ticking) = 0;
     // The owner window takes no input while the list is checked (it may still be closed, which
@@ -33,9 +34,11 @@ class ListView : public ErrorBox {
     // The files being read ("Lecture : NAME · NAME"), or nothing.
     virtual void SetReading(const std::u16string& text) = 0;
     // The check has ended: "Annuler" goes, the summary shows and is said at once, "Fermer"
-    // shows, and "Copier le rapport" when offerReport. When "Annuler" had the focus, the report's
-    // button takes it when offered, "Fermer" otherwise.
+    // shows, and "Copier le rapport" when offerReport.
     virtual void ShowEnd(const std::u16string& summary, bool offerReport) = 0;
+    // Whether the button has the keyboard's focus; gives it the focus.
+    virtual bool HasFocus(ListButton button) const = 0;
+    virtual void Focus(ListButton button) = 0;
 
     // Replaces the clipboard's content; raises an error with the user's message when the
     // clipboard cannot be opened.

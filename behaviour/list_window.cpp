@@ -12,34 +12,22 @@ namespace words = list_texts;
 ListWindow::ListWindow(ListView& view)
     : view_(view), entries_(std::make_shared<const std::vector<digest::ListEntry>>()) {}
 
-ListWindow::~ListWindow() {
-    if (check_)
-        LetGo(kCloseGrace);
-}
-
-// Cancels, waits no longer than grace, and lets go a thread the system still holds in a read:
-// that one ends on its own.
-void ListWindow::LetGo(std::chrono::milliseconds grace) {
-    check_->Cancel();
-    if (!check_->WaitEnded(grace))
-        check_->Abandon();
-    check_.reset();
-}
+ListWindow::~ListWindow() = default;
 
 void ListWindow::Check(digest::ListToCheck list, digest::ListCheckSettings settings) {
-    if (list.clearSigned)
-        view_.ShowSignatureNotVerified();
-    Start(std::make_unique<digest::ListCheck>(std::move(list.entries), settings, [this] {
-        // From the check's threads: the news are taken on the window's.
-        view_.Post([this] { TakeNews(); });
-    }));
+    Guard(view_, [&] {
+        if (list.clearSigned)
+            view_.ShowSignatureNotVerified();
+        Start(std::make_unique<digest::ListCheck>(std::move(list.entries), settings));
+    });
 }
 
 void ListWindow::CheckLongList(std::u16string listPath, digest::ListCheckSettings settings) {
-    reading_ = words::kReadingList;
-    view_.SetReading(reading_);
-    Start(std::make_unique<digest::ListCheck>(std::move(listPath), settings,
-                                              [this] { view_.Post([this] { TakeNews(); }); }));
+    Guard(view_, [&] {
+        reading_ = words::kReadingList;
+        view_.SetReading(reading_);
+        Start(std::make_unique<digest::ListCheck>(std::move(listPath), settings));
+    });
 }
 
 void ListWindow::Start(std::unique_ptr<digest::ListCheck> check) {
@@ -130,8 +118,12 @@ void ListWindow::Finish() {
     view_.SetProgress(permille);
     reading_.clear();
     view_.SetReading(reading_);
-    view_.ShowEnd(problem.empty() ? words::SummaryText(words::TallyOf(states_)) : problem,
-                  problem.empty());
+    // The button that stopped the check goes: the next thing to do takes its focus.
+    const bool cancelHadFocus = view_.HasFocus(ListButton::Cancel);
+    const bool offerReport = problem.empty();
+    view_.ShowEnd(offerReport ? words::SummaryText(words::TallyOf(states_)) : problem, offerReport);
+    if (cancelHadFocus)
+        view_.Focus(offerReport ? ListButton::CopyReport : ListButton::Close);
 }
 
 // Told at once: the threads stop at their next read, and the window shows the end. A thread
@@ -145,12 +137,10 @@ void ListWindow::Cancel() {
     if (!check_)
         return;
     cancelled_ = true;
-    check_->Cancel();
-    if (check_->WaitEnded(kCancelGrace)) {
+    if (check_->Stop()) {
         TakeNews(); // every row as the check ended it
         return;
     }
-    check_->Abandon();
     Update(check_->TakeChanges());
     CancelUnfinished();
     Finish();
@@ -166,11 +156,13 @@ void ListWindow::EscapePress() {
 }
 
 void ListWindow::Closing() {
-    if (!check_)
-        return;
-    LetGo(kCancelGrace);
-    view_.SetTicking(false);
-    view_.LockOwner(false);
+    Guard(view_, [this] {
+        if (!check_)
+            return;
+        check_.reset(); // stopped as every worker stops
+        view_.SetTicking(false);
+        view_.LockOwner(false);
+    });
 }
 
 void ListWindow::CopyReportClick() {

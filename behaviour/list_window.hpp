@@ -19,17 +19,12 @@ namespace behaviour {
 // copied. A front-end draws it through a ListView and reports what the user did.
 class ListWindow {
   public:
-    // At most one change of the view a tick, whatever the pace of the check.
+    // The check's news are taken on a tick, at most one change of the view each, whatever the
+    // pace of the check: nothing is pushed from its threads.
     static constexpr std::chrono::milliseconds kUpdateEvery{100};
-    // How long a cancelled check is waited for; past that, a read the system holds is left to
-    // end on its own. Longer when the window goes with the program, which ends cleaner with its
-    // threads joined.
-    static constexpr std::chrono::milliseconds kCancelGrace{50};
-    static constexpr std::chrono::milliseconds kCloseGrace{200};
 
     explicit ListWindow(ListView& view);
-    // Cancels what is left; a check the system still holds in a read after kCloseGrace is left
-    // to end on its own.
+    // Stops what is left, as a worker stops (digest::Worker).
     ~ListWindow();
     ListWindow(const ListWindow&) = delete;
     ListWindow& operator=(const ListWindow&) = delete;
@@ -72,7 +67,6 @@ class ListWindow {
     void CancelUnfinished();
     void ShowReading();
     void Finish();
-    void LetGo(std::chrono::milliseconds grace);
     void Copy(const std::u16string& text);
 
     ListView& view_;

@@ -1,18 +1,18 @@
 #include "behaviour/main_window.hpp"
 
 #include "behaviour/error_texts.hpp"
+#include "behaviour/list_texts.hpp"
 #include "digest/checksum_files.hpp"
 #include "digest/digest_error.hpp"
 #include "digest/file_exists.hpp"
 #include "digest/file_md5.hpp"
 #include "digest/list_opening.hpp"
-#include "behaviour/list_texts.hpp"
 #include "digest/text_rules.hpp"
+#include "digest/worker.hpp"
 
 #include <exception>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <variant>
 
 namespace behaviour {
@@ -36,6 +36,10 @@ bool IsRadio(Control control) {
 
 std::u16string MatchSentence(const std::u16string& shortName) {
     return WithName(u"L'empreinte du fichier %s, correspond bien au CheckSum entré.", shortName);
+}
+
+std::u16string ReadingSentence(const std::u16string& shortName) {
+    return WithName(u"Lecture de %s…", shortName);
 }
 
 std::u16string NoMatchSentence(const std::u16string& shortName) {
@@ -113,7 +117,11 @@ void MainWindow::FormShow() {
 }
 
 void MainWindow::AnEditChange(Control sender) {
-    EntryPoint([this, sender] { HandleEditChange(sender); });
+    EntryPoint([this, sender] {
+        if (sender == Control::E_FileName)
+            EndLookUp(); // the user names another file: what was read for the last one goes
+        HandleEditChange(sender);
+    });
 }
 
 void MainWindow::ARB_Click(Control sender) {
@@ -125,6 +133,7 @@ void MainWindow::ARB_Click(Control sender) {
             if (!controls_.Checked(sender) || selectedRadio_ == sender)
                 return;
             selectedRadio_ = sender;
+            EndLookUp();
         }
         ApplyMode(sender);
     });
@@ -133,7 +142,10 @@ void MainWindow::ARB_Click(Control sender) {
 void MainWindow::B_CheckClick() {
     if (CheckRunning())
         return;
-    EntryPoint([this] { RunCheck(); });
+    EntryPoint([this] {
+        EndLookUp(); // the check takes the fields as they are
+        RunCheck();
+    });
 }
 
 void MainWindow::B_OpenFileClick() {
@@ -168,33 +180,82 @@ void MainWindow::TakeOutsideFile(const std::u16string& path) {
     if (CheckRunning())
         return;
     EntryPoint([this, &path] {
-        if (controls_.Checked(Control::RB_Check)) {
-            // One read of the file decides whether it is a list, and which of its kind.
-            using Kind = digest::OutsideFileUse::Kind;
-            digest::OutsideFileUse use = digest::UseOfOutsideFile(path);
-            switch (use.kind) {
-            case Kind::WholeList:
-                services_.OpenListWindow(std::move(use.list));
-                return;
-            case Kind::LongList:
-                services_.OpenLongListWindow(path);
-                return;
-            case Kind::OneEntry: {
-                const digest::ListEntry listed = use.list.entries.front();
-                ChooseFile(listed.path);
-                OfferChecksum(listed.checksum);
-                return;
-            }
-            case Kind::BrokenList:
-                // Taken as an ordinary file, but not in silence.
-                TakeChosenFile(path);
-                throw digest::Error(list_texts::BrokenListText(use.brokenLine));
-            case Kind::OrdinaryFile:
-                break;
-            }
+        if (!controls_.Checked(Control::RB_Check)) {
+            ChooseFile(path); // compute mode reads nothing beside it
+            return;
         }
-        TakeChosenFile(path);
+        // Nothing changes until the file is read: a list leaves the window as it was.
+        LookUp(
+            path, [path] { return FindOutsideUse(path); },
+            [this, path](Findings findings) { TakeOutsideFindings(path, std::move(findings)); });
     });
+}
+
+void MainWindow::LookUp(const std::u16string& path, FileLookup::Find find, FileLookup::Done done) {
+    EndLookUp();
+    const std::u16string notice = ReadingSentence(digest::FileNamePart(path));
+    lookup_ = std::make_unique<FileLookup>(
+        services_, std::move(find),
+        [this, done = std::move(done)](Findings findings) {
+            EntryPoint([&] {
+                EndLookUp();
+                if (findings.error)
+                    std::rethrow_exception(findings.error);
+                done(std::move(findings));
+            });
+        },
+        [this, notice] {
+            EntryPoint([&] {
+                readingNotice_ = notice;
+                controls_.SetText(Control::L_Result, notice);
+            });
+        });
+}
+
+// A reading that is over or overtaken posts nothing more, and its notice goes.
+void MainWindow::EndLookUp() {
+    lookup_.reset();
+    if (!readingNotice_.empty() && controls_.Text(Control::L_Result) == readingNotice_)
+        controls_.SetText(Control::L_Result, std::u16string());
+    readingNotice_.clear();
+}
+
+void MainWindow::TakeOutsideFindings(const std::u16string& path, Findings findings) {
+    using Kind = digest::OutsideFileUse::Kind;
+    digest::OutsideFileUse& use = *findings.use;
+    switch (use.kind) {
+    case Kind::WholeList:
+        services_.OpenListWindow(std::move(use.list));
+        return;
+    case Kind::LongList:
+        services_.OpenLongListWindow(path);
+        return;
+    case Kind::OneEntry: {
+        const digest::ListEntry listed = use.list.entries.front();
+        ChooseFile(listed.path);
+        OfferChecksum(listed.checksum);
+        return;
+    }
+    case Kind::BrokenList:
+        // Taken as an ordinary file, but not in silence.
+        ChooseFile(path);
+        TakeSidecarFindings(std::move(findings));
+        throw digest::Error(list_texts::BrokenListText(use.brokenLine));
+    case Kind::OrdinaryFile:
+        break;
+    }
+    ChooseFile(path);
+    TakeSidecarFindings(std::move(findings));
+}
+
+bool MainWindow::AcceptsDrop(const std::vector<std::u16string>& paths) const {
+    return !CheckRunning() && paths.size() == 1 && !paths.front().empty() &&
+           !digest::IsFolder(paths.front());
+}
+
+void MainWindow::FilesDropped(const std::vector<std::u16string>& paths) {
+    if (AcceptsDrop(paths))
+        TakeOutsideFile(paths.front());
 }
 
 void MainWindow::CancelCheck() {
@@ -235,38 +296,42 @@ void MainWindow::RunCheck() {
         });
     };
     ProgressPacer pacer(digest::FileNamePart(name), clock_);
-    std::thread worker([check, name, pacer = std::move(pacer), show, this]() mutable {
-        CheckObserver observer(check->cancelled, std::move(pacer), show);
-        Outcome outcome;
-        try {
-            outcome = digest::FileMd5(name, &observer);
-        } catch (const digest::Cancelled&) {
-            outcome = Cancelled{};
-        } catch (...) {
-            outcome = std::current_exception();
-        }
-        check->Post([this, check, outcome = std::move(outcome)] {
-            if (check_ != check)
-                return; // cancelled already
-            EntryPoint([&] {
-                EndCheck();
-                if (const auto* error = std::get_if<std::exception_ptr>(&outcome))
-                    std::rethrow_exception(*error);
-                if (const auto* fileDigest = std::get_if<std::u16string>(&outcome))
-                    FinishCheck(*fileDigest);
+    auto worker =
+        std::make_unique<digest::Worker>([check, name, pacer = std::move(pacer), show,
+                                          this](const digest::Worker::StopToken&) mutable {
+            CheckObserver observer(check->cancelled, std::move(pacer), show);
+            Outcome outcome;
+            try {
+                outcome = digest::FileMd5(name, &observer);
+            } catch (const digest::Cancelled&) {
+                outcome = Cancelled{};
+            } catch (...) {
+                outcome = std::current_exception();
+            }
+            check->Post([this, check, outcome = std::move(outcome)] {
+                if (check_ != check)
+                    return; // cancelled already
+                EntryPoint([&] {
+                    EndCheck();
+                    if (const auto* error = std::get_if<std::exception_ptr>(&outcome))
+                        std::rethrow_exception(*error);
+                    if (const auto* fileDigest = std::get_if<std::u16string>(&outcome))
+                        FinishCheck(*fileDigest);
+                });
             });
         });
-    });
-    worker.detach();
+    worker_ = std::move(worker);
     check_ = std::move(check);
     services_.RefuseInput(true);
 }
 
-// The worker, cancelled or done, posts nothing more: it may outlive the window.
+// The worker, cancelled or done, posts nothing more; it ends as every worker does, let go if the
+// system holds its read.
 void MainWindow::EndCheck() {
     if (check_)
         check_->Leave();
     check_.reset();
+    worker_.reset();
     services_.HideProgress();
     services_.RefuseInput(false);
 }
@@ -390,17 +455,25 @@ void MainWindow::SetFieldText(Control field, const std::u16string& text) {
         HandleEditChange(field);
 }
 
+// The file the dialog chose shows at once; what lies beside it is read on a worker.
 void MainWindow::TakeChosenFile(const std::u16string& path) {
     ChooseFile(path);
     if (!controls_.Checked(Control::RB_Check))
         return;
-    // Checksums of another algorithm are checked in the list window; this one is MD5's.
-    if (auto sidecar = digest::SidecarToCheck(path)) {
+    LookUp(
+        path, [path] { return FindSidecars(path); },
+        [this](Findings findings) { TakeSidecarFindings(std::move(findings)); });
+}
+
+void MainWindow::TakeSidecarFindings(Findings findings) {
+    if (!controls_.Checked(Control::RB_Check))
+        return;
+    if (findings.sidecarList) {
         OfferChecksum(std::u16string());
-        services_.OpenListWindow(std::move(*sidecar));
+        services_.OpenListWindow(std::move(*findings.sidecarList));
         return;
     }
-    OfferChecksum(digest::SidecarChecksum(path).value_or(std::u16string()));
+    OfferChecksum(findings.sidecarChecksum);
 }
 
 void MainWindow::ChooseFile(const std::u16string& path) {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "behaviour/file_lookup.hpp"
 #include "behaviour/main_controls.hpp"
 #include "behaviour/main_services.hpp"
 #include "behaviour/progress_pacing.hpp"
+#include "digest/worker.hpp"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace behaviour {
 
@@ -22,7 +25,7 @@ namespace behaviour {
 class MainWindow {
   public:
     MainWindow(MainControls& controls, MainServices& services);
-    // Cancels a running check and leaves it without waiting for a read the system holds.
+    // Cancels a running check; its thread ends as every worker does (digest::Worker).
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -42,9 +45,19 @@ class MainWindow {
     // The user ticked or unticked CB_Upcase.
     void CB_UpcaseClick();
     // A file named on the command line or dropped: taken as the dialog takes one, except that in
-    // verify mode a checksum list naming exactly one existing file brings that file and its
-    // checksum, and one naming several (or more than are looked up here) opens the list window.
+    // verify mode a checksum list of one MD5 entry brings that entry's file and checksum, and any
+    // other list opens the list window. The file is read on a worker: the window answers
+    // meanwhile, and its fields change once the reading is over (LookingUp).
     void TakeOutsideFile(const std::u16string& path);
+    // Files named from outside are being read.
+    bool LookingUp() const { return lookup_ != nullptr; }
+
+    // Whether the window takes a drop of these paths (a drag shows it before the drop): one
+    // file, not a folder. Several files or a folder are refused, on every system alike.
+    bool AcceptsDrop(const std::vector<std::u16string>& paths) const;
+    // Paths dropped on the window: the one file taken as one named from outside, when the
+    // window accepts the drop; nothing otherwise.
+    void FilesDropped(const std::vector<std::u16string>& paths);
 
     // The progress window's "Annuler": the check stops, the window stays as before the click.
     void CancelCheck();
@@ -77,6 +90,10 @@ class MainWindow {
     void SelectRadio(Control radio);
     void SetFieldText(Control field, const std::u16string& text);
     void TakeChosenFile(const std::u16string& path);
+    void LookUp(const std::u16string& path, FileLookup::Find find, FileLookup::Done done);
+    void EndLookUp();
+    void TakeOutsideFindings(const std::u16string& path, Findings findings);
+    void TakeSidecarFindings(Findings findings);
     void ChooseFile(const std::u16string& path);
     void OfferChecksum(const std::u16string& checksum);
 
@@ -88,11 +105,16 @@ class MainWindow {
     // The checksum a list or sidecar last put in E_Checksum, while the field still holds it: the
     // field alone cannot tell it from one the user typed, which is never replaced.
     std::u16string fileChecksum_;
-    std::shared_ptr<Check> check_; // while a check's digest runs
+    std::shared_ptr<Check> check_;           // while a check's digest runs
+    std::unique_ptr<digest::Worker> worker_; // its digest's thread
+    std::unique_ptr<FileLookup> lookup_;     // while files named from outside are read
+    std::u16string readingNotice_;           // what L_Result says meanwhile, once it says it
 };
 
 // The verdict sentences, with the file's name part put in as it is.
 std::u16string MatchSentence(const std::u16string& shortName);
 std::u16string NoMatchSentence(const std::u16string& shortName);
+// What the window says while a file named from outside is read: "Lecture de NAME…".
+std::u16string ReadingSentence(const std::u16string& shortName);
 
 } // namespace behaviour

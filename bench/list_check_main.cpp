@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     window.TakeOutsideFile(
         QString::fromStdU16String(digest::AbsolutePathText(digest::PathText(argv[1]))));
+    while (window.lookingUp()) // the list is read on a worker
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QPointer<ListCheckWindow> check = window.findChild<ListCheckWindow*>();
     if (!check) {
         std::fprintf(stderr, "list-check: %s is no list that the list window checks\n", argv[1]);

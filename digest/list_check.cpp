@@ -57,9 +57,8 @@ struct ListCheck::Shared {
     static constexpr std::size_t kNone = SIZE_MAX;
 
     Shared(std::u16string path, std::optional<std::vector<ListEntry>> given,
-           ListCheckSettings settings, std::function<void()> changed)
-        : listPath(std::move(path)), given(std::move(given)), settings(std::move(settings)),
-          changed(std::move(changed)) {}
+           ListCheckSettings settings)
+        : listPath(std::move(path)), given(std::move(given)), settings(std::move(settings)) {}
 
     void Run(std::size_t worker);
     void Prepare();
@@ -68,15 +67,10 @@ struct ListCheck::Shared {
     void CheckEntry(std::size_t index, Worker& worker);
     void SetState(std::size_t index, EntryState state);
     void WorkerEnded();
-    void Notify();
 
     const std::u16string listPath;
     std::optional<std::vector<ListEntry>> given;
     const ListCheckSettings settings;
-
-    Mutex notifyMutex; // guards what follows
-    std::function<void()> changed;
-    bool silent = false;
 
     // Written by Prepare before `prepared`, only read after.
     std::shared_ptr<const std::vector<ListEntry>> list;
@@ -107,17 +101,13 @@ struct ListCheck::Shared {
     std::size_t running = 0;
 };
 
-ListCheck::ListCheck(std::vector<ListEntry> entries, ListCheckSettings settings,
-                     std::function<void()> changed)
-    : shared_(std::make_shared<Shared>(std::u16string(), std::move(entries), settings,
-                                       std::move(changed))) {
+ListCheck::ListCheck(std::vector<ListEntry> entries, ListCheckSettings settings)
+    : shared_(std::make_shared<Shared>(std::u16string(), std::move(entries), settings)) {
     Start(settings.cores >= 2 && shared_->given->size() >= 2 ? 2 : 1);
 }
 
-ListCheck::ListCheck(std::u16string listPath, ListCheckSettings settings,
-                     std::function<void()> changed)
-    : shared_(std::make_shared<Shared>(std::move(listPath), std::nullopt, settings,
-                                       std::move(changed))) {
+ListCheck::ListCheck(std::u16string listPath, ListCheckSettings settings)
+    : shared_(std::make_shared<Shared>(std::move(listPath), std::nullopt, settings)) {
     Start(settings.cores >= 2 ? 2 : 1);
 }
 
@@ -128,13 +118,14 @@ void ListCheck::Start(std::size_t workers) {
     s.running = workers;
     try {
         for (std::size_t i = 0; i < workers; ++i)
-            threads_.emplace_back([shared = shared_, i] { shared->Run(i); });
+            workers_.push_back(std::make_unique<Worker>(
+                [shared = shared_, i](const Worker::StopToken&) { shared->Run(i); }));
     } catch (const std::exception& error) {
         // A thread that cannot start: the first does all the work; none at all, the entries
         // are cancelled and the check ends.
         std::lock_guard lock(s.mutex);
-        s.running -= workers - threads_.size();
-        if (threads_.empty()) {
+        s.running -= workers - workers_.size();
+        if (workers_.empty()) {
             s.list = std::make_shared<const std::vector<ListEntry>>(
                 s.given ? std::move(*s.given) : std::vector<ListEntry>());
             if (!s.given)
@@ -148,30 +139,24 @@ void ListCheck::Start(std::size_t workers) {
             s.prepared = true;
         }
     }
-    if (threads_.empty())
-        s.Notify(); // the end, told as the threads would have told it
 }
 
 ListCheck::~ListCheck() {
-    if (abandoned_) {
-        for (std::thread& thread : threads_)
-            thread.detach();
-        return;
-    }
-    Cancel();
-    for (std::thread& thread : threads_)
-        thread.join();
+    Stop();
 }
 
 void ListCheck::Cancel() {
     shared_->cancelled.store(true);
 }
 
-void ListCheck::Abandon() {
+bool ListCheck::Stop() {
     Cancel();
-    std::lock_guard lock(shared_->notifyMutex);
-    shared_->silent = true;
-    abandoned_ = true;
+    for (const auto& worker : workers_)
+        worker->RequestStop();
+    bool ended = true;
+    for (const auto& worker : workers_)
+        ended = worker->Stop() && ended;
+    return ended;
 }
 
 bool ListCheck::ended() const {
@@ -341,7 +326,6 @@ void ListCheck::Shared::Prepare() {
         prepared = true;
     }
     preparedChanged.notify_all();
-    Notify(); // the rows can be shown
 }
 
 void ListCheck::Shared::ReadList() {
@@ -446,13 +430,6 @@ void ListCheck::Shared::WorkerEnded() {
         --running;
     }
     runningChanged.notify_all();
-    Notify();
-}
-
-void ListCheck::Shared::Notify() {
-    std::lock_guard lock(notifyMutex);
-    if (!silent && changed)
-        changed();
 }
 
 } // namespace digest

@@ -2,16 +2,15 @@
 
 #include "digest/checksum_files.hpp"
 #include "digest/entry_state.hpp"
+#include "digest/worker.hpp"
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,17 +44,14 @@ struct ListProblem {
 // would only take turns with the two hashing ones), one after the other with a single core or
 // when the files live on a disk that seeks. A missing or unreadable entry does not stop the
 // others. Each file is digested by FileDigest with its entry's algorithm, so every rule of a
-// single check holds. Starts at once; the destructor cancels what is left and joins every
-// thread, unless the check was abandoned.
+// single check holds. Starts at once; its news are asked for (TakeChanges, permilleDone,
+// Reading), never pushed. The destructor stops what is left as Stop does.
 class ListCheck {
   public:
-    // changed: called from the check's threads, quickly, once the entries are known and when a
-    // thread ends; never once Abandon has returned. The other news wait for TakeChanges.
-    ListCheck(std::vector<ListEntry> entries, ListCheckSettings settings,
-              std::function<void()> changed);
+    ListCheck(std::vector<ListEntry> entries, ListCheckSettings settings);
     // The list is read first, streamed, on the check's first thread, however long it is (up to
     // kMaxStreamedListBytes): the caller's thread reads nothing of it.
-    ListCheck(std::u16string listPath, ListCheckSettings settings, std::function<void()> changed);
+    ListCheck(std::u16string listPath, ListCheckSettings settings);
     ~ListCheck();
     ListCheck(const ListCheck&) = delete;
     ListCheck& operator=(const ListCheck&) = delete;
@@ -63,10 +59,10 @@ class ListCheck {
     // Stops the files being read at their next read; those not finished end Cancelled. Returns
     // at once: the threads end on their own, ended() then holds.
     void Cancel();
-    // Cancels, and from its return tells nothing more: the threads end on their own, even
-    // those the system holds in a read (a stalled network share), which end when that read
-    // returns; the destructor then waits for none of them.
-    void Abandon();
+    // Cancels, and ends its threads as every worker ends: each joined within Worker::kStopGrace,
+    // or let go while the system holds its read (a stalled network share), to end when that
+    // read returns. Whether every thread had ended: if not, the entries they held stay unended.
+    bool Stop();
     // Every entry has its outcome and every thread has done its work: the destructor's join
     // then returns at once.
     bool ended() const;
@@ -99,8 +95,7 @@ class ListCheck {
     void Start(std::size_t workers);
 
     std::shared_ptr<Shared> shared_;
-    std::vector<std::thread> threads_;
-    bool abandoned_ = false;
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 } // namespace digest

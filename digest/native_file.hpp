@@ -41,7 +41,7 @@ class NativeFile {
     // Up to size bytes, through the digest's read function (read_hook.hpp); 0 at the end.
     // An interrupted read is made again; a failed one raises FileReadError.
     std::size_t ReadForDigest(unsigned char* buffer, std::size_t size) const;
-    // Up to size bytes straight from the system; 0 at the end, nothing on failure.
+    // Up to size bytes through the same read function; 0 at the end, nothing on failure.
     std::optional<std::size_t> Read(unsigned char* buffer, std::size_t size) const;
 
   private:

@@ -91,7 +91,7 @@ std::size_t NativeFile::ReadForDigest(unsigned char* buffer, std::size_t size) c
 
 std::optional<std::size_t> NativeFile::Read(unsigned char* buffer, std::size_t size) const {
     for (;;) {
-        const ssize_t n = read(handle_, buffer, size);
+        const ssize_t n = ReadFileBytes(handle_, buffer, size);
         if (n >= 0)
             return static_cast<std::size_t>(n);
         if (errno != EINTR)

@@ -68,8 +68,8 @@ std::size_t NativeFile::ReadForDigest(unsigned char* buffer, std::size_t size) c
 }
 
 std::optional<std::size_t> NativeFile::Read(unsigned char* buffer, std::size_t size) const {
-    DWORD got = 0;
-    if (!ReadFile(handle_, buffer, static_cast<DWORD>(size), &got, nullptr))
+    unsigned long got = 0;
+    if (!ReadFileBytes(handle_, buffer, static_cast<unsigned long>(size), &got))
         return GetLastError() == ERROR_HANDLE_EOF ? std::optional<std::size_t>(0) : std::nullopt;
     return got;
 }

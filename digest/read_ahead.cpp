@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 namespace digest {
 
@@ -118,32 +117,27 @@ void Drain(Ring& ring, const TakePiece& take, const Waiting& waiting) {
     }
 }
 
-// On every way out of the caller's side: stops the reading thread and joins it, unless it is
-// held in a read beyond kStopGrace; then it goes on alone, holding the ring, until that read
-// returns, and ends.
+// On every way out of the caller's side the reading thread is told to stop, and ends as every
+// worker does: joined, or let go while the system holds its read, holding the ring until that
+// read returns.
 class ReadingThread {
   public:
-    explicit ReadingThread(std::shared_ptr<Ring> ring)
-        : ring_(ring), thread_([ring = std::move(ring)] { Fill(*ring); }) {}
+    explicit ReadingThread(const std::shared_ptr<Ring>& ring)
+        : ring_(ring), worker_([ring](const Worker::StopToken&) { Fill(*ring); }) {}
     ~ReadingThread() {
-        bool ended = false;
         {
-            std::unique_lock lock(ring_->mutex);
+            std::lock_guard lock(ring_->mutex);
             ring_->stopped = true;
-            ring_->spaceFreed.notify_one();
-            ended = ring_->piecesReady.wait_for(lock, kStopGrace, [&] { return ring_->ended; });
         }
-        if (ended)
-            thread_.join();
-        else
-            thread_.detach();
+        ring_->spaceFreed.notify_one();
+        worker_.Stop();
     }
     ReadingThread(const ReadingThread&) = delete;
     ReadingThread& operator=(const ReadingThread&) = delete;
 
   private:
     std::shared_ptr<Ring> ring_;
-    std::thread thread_;
+    Worker worker_;
 };
 
 } // namespace

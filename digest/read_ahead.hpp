@@ -1,5 +1,7 @@
 #pragma once
 
+#include "digest/worker.hpp"
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -15,7 +17,7 @@ constexpr std::size_t kRingSlots = 512;
 constexpr std::chrono::milliseconds kWaitTick{20};
 // A read still running when the caller stops is waited for this long at most; past that the
 // reading thread is left to end on its own when the read returns.
-constexpr std::chrono::milliseconds kStopGrace{50};
+constexpr std::chrono::milliseconds kStopGrace = Worker::kStopGrace;
 
 // Fills the buffer with up to `size` bytes; 0 at the end of the stream. Throws on failure. It is
 // owned by the reading thread, with whatever it holds (the file), until its last read returns.

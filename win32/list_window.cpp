@@ -2,10 +2,11 @@
 
 #include "behaviour/list_texts.hpp"
 #include "win32/clipboard.hpp"
-#include "win32/error_box.hpp"
 #include "win32/control_ids.hpp"
 #include "win32/dpi.hpp"
+#include "win32/error_box.hpp"
 #include "win32/pictures.hpp"
+#include "win32/table_keys.hpp"
 #include "win32/wide.hpp"
 #include "win32/window_class.hpp"
 
@@ -27,7 +28,6 @@ using list::LV_Entries;
 using list::PB_List;
 using list::WindowClass;
 
-constexpr UINT WM_RUN_POSTED = WM_APP + 1;
 constexpr UINT_PTR TickTimer = 1;
 
 RECT Client(HWND window) {
@@ -62,7 +62,8 @@ void ListWindow::CheckLongList(const std::u16string& listPath, digest::ListCheck
 }
 
 void ListWindow::Create(HWND owner) {
-    RegisterWindowClass(WindowClass, ObjectWindowProc<ListWindow>, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
+    RegisterWindowClass(WindowClass, ObjectWindowProc<ListWindow>,
+                        LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
 
     dpi_ = WindowDpi(owner);
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -214,6 +215,14 @@ void ListWindow::Layout() {
 bool ListWindow::DialogMessage(MSG& message) {
     if (window_ == nullptr || (message.hwnd != window_ && !IsChild(window_, message.hwnd)))
         return false;
+    if (message.message == WM_KEYDOWN) {
+        const auto key = PressedKey(static_cast<UINT>(message.wParam));
+        if (key && behaviour::CommandOf(behaviour::ListWindowShortcuts(), *key) ==
+                       behaviour::Command::EscapeList) {
+            core_.EscapePress();
+            return true;
+        }
+    }
     return IsDialogMessageW(window_, &message) != FALSE;
 }
 
@@ -233,9 +242,6 @@ LRESULT ListWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         if (wParam == TickTimer)
             core_.Tick();
-        return 0;
-    case WM_RUN_POSTED:
-        tasks_.RunAll();
         return 0;
     case WM_SIZE:
         Layout();
@@ -292,9 +298,6 @@ void ListWindow::Command(int id) {
     case list::B_Close:
         Close();
         break;
-    case IDCANCEL: // Escape
-        core_.EscapePress();
-        break;
     case IDOK: // Enter: the focused button is pressed, as Space presses it
         if (const HWND focus = GetFocus();
             focus == cancel_ || focus == copyReport_ || focus == close_)
@@ -321,7 +324,9 @@ LRESULT ListWindow::Notify(NMHDR& header) {
         return DrawResult(*reinterpret_cast<NMLVCUSTOMDRAW*>(&header));
     if (header.code == LVN_KEYDOWN) {
         const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
-        if (key.wVKey == 'C' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0)
+        const auto pressed = PressedKey(key.wVKey);
+        if (pressed && behaviour::CommandOf(behaviour::ListWindowShortcuts(), *pressed) ==
+                           behaviour::Command::CopyRows)
             CopySelectedRows();
     }
     return 0;
@@ -381,12 +386,6 @@ void ListWindow::CopySelectedRows() {
 
 // --- behaviour::ListView
 
-void ListWindow::Post(std::function<void()> task) {
-    tasks_.Add(std::move(task));
-    if (window_ != nullptr)
-        PostMessageW(window_, WM_RUN_POSTED, 0, 0);
-}
-
 void ListWindow::SetTicking(bool ticking) {
     if (window_ == nullptr)
         return;
@@ -428,16 +427,32 @@ void ListWindow::SetReading(const std::u16string& text) {
 void ListWindow::ShowEnd(const std::u16string& summary, bool offerReport) {
     SetWindowTextW(summary_, Wide(summary).c_str());
     ShowWindow(summary_, SW_SHOWNA);
-    // The button that stopped the check goes: the next thing to do takes its focus.
-    const bool cancelHadFocus = GetFocus() == cancel_;
     ShowWindow(cancel_, SW_HIDE);
     ShowWindow(copyReport_, offerReport ? SW_SHOWNA : SW_HIDE);
     ShowWindow(close_, SW_SHOWNA);
-    if (cancelHadFocus)
-        SetFocus(offerReport ? copyReport_ : close_);
     Layout();
     // Said at once by screen readers that follow the summary.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, summary_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+HWND ListWindow::Button(behaviour::ListButton button) const {
+    switch (button) {
+    case behaviour::ListButton::Cancel:
+        return cancel_;
+    case behaviour::ListButton::CopyReport:
+        return copyReport_;
+    case behaviour::ListButton::Close:
+        break;
+    }
+    return close_;
+}
+
+bool ListWindow::HasFocus(behaviour::ListButton button) const {
+    return GetFocus() == Button(button);
+}
+
+void ListWindow::Focus(behaviour::ListButton button) {
+    SetFocus(Button(button));
 }
 
 void ListWindow::SetClipboardText(const std::u16string& text) {

@@ -2,7 +2,6 @@
 #include "behaviour/list_view.hpp"
 #include "behaviour/list_window.hpp"
 #include "win32/pictures.hpp"
-#include "win32/posted_tasks.hpp"
 #include "win32/window_class.hpp"
 
 #include <functional>
@@ -48,7 +47,6 @@ class ListWindow final : private behaviour::ListView {
     void CopySelectedRows();
 
     // behaviour::ListView
-    void Post(std::function<void()> task) override;
     void SetTicking(bool ticking) override;
     void LockOwner(bool locked) override;
     void ShowSignatureNotVerified() override;
@@ -57,6 +55,9 @@ class ListWindow final : private behaviour::ListView {
     void SetProgress(int permille) override;
     void SetReading(const std::u16string& text) override;
     void ShowEnd(const std::u16string& summary, bool offerReport) override;
+    bool HasFocus(behaviour::ListButton button) const override;
+    void Focus(behaviour::ListButton button) override;
+    HWND Button(behaviour::ListButton button) const;
     void SetClipboardText(const std::u16string& text) override;
     void ShowError(const std::u16string& title, const std::u16string& text) override;
     std::u16string ProgramPath() const override;
@@ -74,7 +75,6 @@ class ListWindow final : private behaviour::ListView {
     UINT dpi_ = 96;
     bool locked_ = false;
     std::wstring cell_; // the text a row's cell last gave the list, alive until asked again
-    PostedTasks tasks_;
     // Last: gone first, its check with it, while the window's parts are still there.
     behaviour::ListWindow core_;
 };

@@ -52,7 +52,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (window.PreTranslate(message) || adapter.ListDialogMessage(message))
+            if (window.PreTranslate(message) || adapter.ProgressDialogMessage(message) ||
+                adapter.ListDialogMessage(message))
                 continue;
             if (window.Handle() != nullptr && IsDialogMessageW(window.Handle(), &message))
                 continue;

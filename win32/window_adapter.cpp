@@ -5,6 +5,7 @@
 #include "digest/usable_cores.hpp"
 #include "win32/clipboard.hpp"
 #include "win32/error_box.hpp"
+#include "win32/table_keys.hpp"
 #include "win32/wide.hpp"
 
 #include <commdlg.h>
@@ -61,20 +62,27 @@ ControlId Id(Control control) {
     return ControlId{};
 }
 
-// The edit actions by the names the availability rules read, their captions and keys.
+// The edit actions by the names the availability rules read, their captions and commands; their
+// keys are the behaviour's table.
 struct ActionDefinition {
     const char16_t* name;
     MenuId menu;
-    const wchar_t* caption;
-    UINT key;
+    const char16_t* caption;
+    behaviour::Command command;
 };
 constexpr ActionDefinition actions[] = {
-    {u"EditUndoCmd", PA_Undo, L"Annuler\tCtrl+Z", 'Z'},
-    {u"EditCutCmd", PA_Cut, L"Couper\tCtrl+X", 'X'},
-    {u"EditCopyCmd", PA_Copy, L"Copier\tCtrl+C", 'C'},
-    {u"EditPasteCmd", PA_Paste, L"Coller\tCtrl+V", 'V'},
-    {u"EditSelectAllCmd", PA_SelectAll, L"Tout s\u00e9lectionner\tCtrl+A", 'A'},
+    {u"EditUndoCmd", PA_Undo, u"Annuler", behaviour::Command::EditUndo},
+    {u"EditCutCmd", PA_Cut, u"Couper", behaviour::Command::EditCut},
+    {u"EditCopyCmd", PA_Copy, u"Copier", behaviour::Command::EditCopy},
+    {u"EditPasteCmd", PA_Paste, u"Coller", behaviour::Command::EditPaste},
+    {u"EditSelectAllCmd", PA_SelectAll, u"Tout sélectionner", behaviour::Command::EditSelectAll},
 };
+
+// "Annuler\tCtrl+Z": the menu shows the key at the right.
+std::wstring MenuCaption(const ActionDefinition& action) {
+    const auto key = behaviour::KeyOf(behaviour::MainWindowShortcuts(), action.command);
+    return Wide(std::u16string(action.caption) + (key ? u"\t" + behaviour::KeyText(*key) : u""));
+}
 
 behaviour::edit::FieldText FieldText(HWND field) {
     DWORD start = 0, end = 0;
@@ -283,12 +291,16 @@ void WindowAdapter::TextChanged(ControlId id) {
 }
 
 void WindowAdapter::FilesDropped(HDROP drop) {
-    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-    if (length == 0)
-        return;
-    std::wstring path(length + 1, L'\0');
-    path.resize(DragQueryFileW(drop, 0, path.data(), length + 1));
-    core_->TakeOutsideFile(U16(path));
+    std::vector<std::u16string> paths;
+    constexpr UINT kHowMany = 0xFFFFFFFF; // asks for the number of files dropped
+    const UINT count = DragQueryFileW(drop, kHowMany, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+        paths.push_back(U16(path));
+    }
+    core_->FilesDropped(paths);
 }
 
 // --- The edit commands on the focused field
@@ -366,7 +378,7 @@ void WindowAdapter::ContextMenu(ControlId id, POINT at) {
     const HMENU menu = CreatePopupMenu();
     for (int i = 0; i < ActionCount; ++i) {
         AppendMenuW(menu, MF_STRING | (enabled_[i] ? MF_ENABLED : MF_GRAYED), actions[i].menu,
-                    actions[i].caption);
+                    MenuCaption(actions[i]).c_str());
         if (i == Undo || i == Paste)
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); // NHide, N4
     }
@@ -378,28 +390,31 @@ void WindowAdapter::ContextMenu(ControlId id, POINT at) {
             Execute(static_cast<Action>(i));
 }
 
-bool WindowAdapter::Shortcut(UINT key, bool control, bool shift) {
-    if (key == VK_INSERT && shift && !control) {
+bool WindowAdapter::Shortcut(UINT virtualKey, bool control, bool shift) {
+    const auto key = TableKey(virtualKey, control, shift);
+    const auto command =
+        key ? behaviour::CommandOf(behaviour::MainWindowShortcuts(), *key) : std::nullopt;
+    if (!command)
+        return false;
+    switch (*command) {
+    case behaviour::Command::OpenFile:
+        core_->B_OpenFileClick();
+        return true;
+    case behaviour::Command::CopyDigest:
+        // The copy button, while it may be pressed.
+        if (IsWindowEnabled(window_.Control(B_Copy)))
+            core_->B_CopyClick();
+        return true;
+    default:
+        break;
+    }
+    if (key->name == behaviour::Key::Name::Insert) {
         // The field's own paste key: the cleaned paste, as for a paste message.
         const auto field = FocusedField();
         return field && PasteMessage(*field);
     }
-    if (!control)
-        return false;
-    if (shift) {
-        if (key != 'C')
-            return false;
-        // Ctrl+Shift+C: the copy button, while it may be pressed.
-        if (IsWindowEnabled(window_.Control(B_Copy)))
-            core_->B_CopyClick();
-        return true;
-    }
-    if (key == 'O') {
-        core_->B_OpenFileClick();
-        return true;
-    }
     for (int i = 0; i < ActionCount; ++i) {
-        if (actions[i].key != key)
+        if (actions[i].command != *command)
             continue;
         if (FocusedField()) {
             // The field's menu takes the key: its opening event first, then the command if
@@ -416,6 +431,23 @@ bool WindowAdapter::Shortcut(UINT key, bool control, bool shift) {
         return true;
     }
     return false;
+}
+
+bool WindowAdapter::ProgressDialogMessage(MSG& message) {
+    const HWND progress = progress_.Handle();
+    if (progress == nullptr || (message.hwnd != progress && !IsChild(progress, message.hwnd)))
+        return false;
+    if (message.message == WM_KEYDOWN) {
+        const auto key = PressedKey(static_cast<UINT>(message.wParam));
+        if (key && behaviour::CommandOf(behaviour::ProgressShortcuts(), *key) ==
+                       behaviour::Command::CancelCheck) {
+            if (core_ != nullptr)
+                core_->CancelCheck();
+            return true;
+        }
+    }
+    // Tab, Enter and Space on its button; its Escape is the table's, above.
+    return IsDialogMessageW(progress, &message) != FALSE;
 }
 
 bool WindowAdapter::PasteMessage(ControlId id) {

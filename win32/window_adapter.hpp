@@ -66,6 +66,9 @@ class WindowAdapter final : public behaviour::MainControls,
 
     // The dialog keys of a message for a list window; whether one used it.
     bool ListDialogMessage(MSG& message);
+    // The keys of a message for the progress window (the table's Escape cancels); whether it
+    // used it.
+    bool ProgressDialogMessage(MSG& message);
 
   private:
     enum Action { Undo, Cut, Copy, Paste, SelectAll, ActionCount };

@@ -1,6 +1,5 @@
 #include "window/FMain.hpp"
 
-#include "digest/file_exists.hpp"
 #include "digest/usable_cores.hpp"
 #include "edition/UEdition.hpp"
 #include "window/accessible_controls.hpp"
@@ -14,6 +13,7 @@
 #include "window/local_file_url.hpp"
 #include "window/readable_colour.hpp"
 #include "window/readable_controls.hpp"
+#include "window/table_keys.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -179,6 +179,16 @@ void TF_Main::BuildEditMenu() {
     N4->setObjectName(QStringLiteral("N4"));
     PM_Edition->addAction(PA_SelectAll);
     ActionEdition->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    const std::pair<QAction*, behaviour::Command> commands[] = {
+        {EditUndoCmd, behaviour::Command::EditUndo},
+        {EditCutCmd, behaviour::Command::EditCut},
+        {EditCopyCmd, behaviour::Command::EditCopy},
+        {EditPasteCmd, behaviour::Command::EditPaste},
+        {EditSelectAllCmd, behaviour::Command::EditSelectAll},
+    };
+    for (const auto& [action, command] : commands)
+        action->setShortcut(
+            KeySequence(*behaviour::KeyOf(behaviour::MainWindowShortcuts(), command)));
     for (QAction* action : ActionEdition->actions()) {
         action->setShortcutVisibleInContextMenu(true);
         action->setIconVisibleInMenu(false);
@@ -188,19 +198,19 @@ void TF_Main::BuildEditMenu() {
 
 // From any control of the window; each button's hint names its key.
 void TF_Main::AddButtonShortcuts() {
-    const auto add = [this](const char* name, const QKeySequence& keys, QAbstractButton* button) {
+    const auto add = [this](const char* name, behaviour::Command command, QAbstractButton* button) {
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(keys);
+        action->setShortcut(
+            KeySequence(*behaviour::KeyOf(behaviour::MainWindowShortcuts(), command)));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setEnabled(button->isEnabled());
         addAction(action);
         connect(action, &QAction::triggered, button, &QAbstractButton::click);
         return action;
     };
-    OpenFileShortcut = add("OpenFileShortcut", QKeySequence(Qt::CTRL | Qt::Key_O), B_OpenFile);
-    CopyDigestShortcut =
-        add("CopyDigestShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), B_Copy);
+    OpenFileShortcut = add("OpenFileShortcut", behaviour::Command::OpenFile, B_OpenFile);
+    CopyDigestShortcut = add("CopyDigestShortcut", behaviour::Command::CopyDigest, B_Copy);
 }
 
 // What the user does goes to the behaviour; what the behaviour writes itself is not reported
@@ -549,14 +559,16 @@ void TF_Main::CloseWindow() {
 
 namespace {
 
-// The one local file a drag carries, or nothing: several files, a folder, a remote address.
-std::optional<QString> DraggedFile(const QMimeData* data) {
-    if (!data || !data->hasUrls() || data->urls().size() != 1)
-        return std::nullopt;
-    const auto path = LocalFilePath(data->urls().constFirst());
-    if (!path || digest::IsFolder(U16(*path)))
-        return std::nullopt;
-    return path;
+// The local paths a drag carries; none when any of them is a remote address.
+std::vector<std::u16string> DraggedPaths(const QMimeData* data) {
+    std::vector<std::u16string> paths;
+    for (const QUrl& url : data->urls()) {
+        const auto path = LocalFilePath(url);
+        if (!path)
+            return {};
+        paths.push_back(U16(*path));
+    }
+    return paths;
 }
 
 } // namespace
@@ -568,7 +580,7 @@ bool TF_Main::HandleFileDrag(QEvent* event) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (!drag->mimeData()->hasUrls())
             return false; // plain text: the field's own drop
-        if (DraggedFile(drag->mimeData()))
+        if (core_.AcceptsDrop(DraggedPaths(drag->mimeData())))
             drag->acceptProposedAction();
         else
             drag->ignore();
@@ -578,13 +590,13 @@ bool TF_Main::HandleFileDrag(QEvent* event) {
         auto* drop = static_cast<QDropEvent*>(event);
         if (!drop->mimeData()->hasUrls())
             return false;
-        const auto path = DraggedFile(drop->mimeData());
-        if (!path) {
+        const std::vector<std::u16string> paths = DraggedPaths(drop->mimeData());
+        if (!core_.AcceptsDrop(paths)) {
             drop->ignore();
             return true;
         }
         drop->acceptProposedAction();
-        TakeOutsideFile(*path);
+        core_.FilesDropped(paths);
         return true;
     }
     default:

@@ -48,15 +48,14 @@ class TF_Main : public QWidget,
     void CB_UpcaseClick(QObject* Sender);
     void B_CopyClick(QObject* Sender);
 
-    // A file named from outside the window, on the command line or by a drop: chosen as the
-    // open-file dialog chooses one, except that in verify mode a checksum list that names
-    // exactly one existing file brings that file, and its checksum unless the user's own is in
-    // the field, and one that names several, or more entries than are looked up here, is
-    // checked whole in a window of its own.
+    // A file named from outside the window, on the command line or by a drop: the behaviour's
+    // TakeOutsideFile, which reads it on a worker.
     void TakeOutsideFile(const QString& path);
 
     // A check's digest is running on its worker: the window takes no input meanwhile.
     bool checkRunning() const { return core_.CheckRunning(); }
+    // A file named from outside is being read, on a worker: the window's fields change after.
+    bool lookingUp() const { return core_.LookingUp(); }
 
     // The usable cores a list check counts on (0: the machine's own), a seam for tests.
     void setListCheckCores(unsigned cores) { listCheckCores_ = cores; }

@@ -1,8 +1,10 @@
 #include "window/digest_progress.hpp"
 
 #include "window/middle_elided_label.hpp"
+#include "window/table_keys.hpp"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +41,17 @@ DigestProgressDialog::DigestProgressDialog(const QString& fileName, QWidget* par
     grid->addWidget(remaining_, 2, 1, Qt::AlignRight);
     grid->addWidget(cancel_, 3, 1, Qt::AlignRight);
     setFixedWidth(360);
+}
+
+// Its keys are the table's: the dialog's own Escape is not asked.
+void DigestProgressDialog::keyPressEvent(QKeyEvent* event) {
+    if (CommandOf(behaviour::ProgressShortcuts(), *event) == behaviour::Command::CancelCheck) {
+        reject();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void DigestProgressDialog::reject() {

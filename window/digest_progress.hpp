@@ -33,7 +33,8 @@ class DigestProgressDialog : public QDialog {
     void cancelRequested();
 
   protected:
-    void reject() override; // "Annuler", Escape and the close box
+    void reject() override; // "Annuler" and the close box
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QLabel* name_;

@@ -6,6 +6,7 @@
 #include "window/error_reporter.hpp"
 #include "window/list_entries_model.hpp"
 #include "window/middle_elided_label.hpp"
+#include "window/table_keys.hpp"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -141,11 +142,6 @@ void ListCheckWindow::CopySelectedRows() {
 
 // --- behaviour::ListView
 
-void ListCheckWindow::Post(std::function<void()> task) {
-    // Dropped with the window when it goes first.
-    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-}
-
 void ListCheckWindow::SetTicking(bool ticking) {
     if (ticking)
         ticker_->start();
@@ -186,14 +182,30 @@ void ListCheckWindow::ShowEnd(const std::u16string& text, bool offerReport) {
     summary_->setText(summary);
     summary_->setAccessibleName(summary);
     summary_->show();
-    // The button that stopped the check goes: the next thing to do takes its focus.
-    const bool cancelHadFocus = focusWidget() == cancel_;
     cancel_->hide();
     copyReport_->setVisible(offerReport);
     close_->show();
-    if (cancelHadFocus)
-        (offerReport ? copyReport_ : close_)->setFocus(Qt::OtherFocusReason);
     Announce(this, summary); // said at once, wherever the focus is
+}
+
+QPushButton* ListCheckWindow::Button(behaviour::ListButton button) const {
+    switch (button) {
+    case behaviour::ListButton::Cancel:
+        return cancel_;
+    case behaviour::ListButton::CopyReport:
+        return copyReport_;
+    case behaviour::ListButton::Close:
+        break;
+    }
+    return close_;
+}
+
+bool ListCheckWindow::HasFocus(behaviour::ListButton button) const {
+    return focusWidget() == Button(button);
+}
+
+void ListCheckWindow::Focus(behaviour::ListButton button) {
+    Button(button)->setFocus(Qt::OtherFocusReason);
 }
 
 void ListCheckWindow::SetClipboardText(const std::u16string& text) {
@@ -216,7 +228,8 @@ void ListCheckWindow::Close() {
 
 bool ListCheckWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == table_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        CommandOf(behaviour::ListWindowShortcuts(), *static_cast<QKeyEvent*>(event)) ==
+            behaviour::Command::CopyRows) {
         CopySelectedRows();
         return true;
     }
@@ -224,7 +237,7 @@ bool ListCheckWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ListCheckWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (CommandOf(behaviour::ListWindowShortcuts(), *event) == behaviour::Command::EscapeList) {
         core_.EscapePress();
         return;
     }

@@ -44,9 +44,9 @@ class ListCheckWindow : public QWidget, private behaviour::ListView {
   private:
     explicit ListCheckWindow(QWidget* owner);
     void CopySelectedRows();
+    QPushButton* Button(behaviour::ListButton button) const;
 
     // behaviour::ListView
-    void Post(std::function<void()> task) override;
     void SetTicking(bool ticking) override;
     void LockOwner(bool locked) override;
     void ShowSignatureNotVerified() override;
@@ -55,6 +55,8 @@ class ListCheckWindow : public QWidget, private behaviour::ListView {
     void SetProgress(int permille) override;
     void SetReading(const std::u16string& text) override;
     void ShowEnd(const std::u16string& summary, bool offerReport) override;
+    bool HasFocus(behaviour::ListButton button) const override;
+    void Focus(behaviour::ListButton button) override;
     void SetClipboardText(const std::u16string& text) override;
     void ShowError(const std::u16string& title, const std::u16string& text) override;
     std::u16string ProgramPath() const override;

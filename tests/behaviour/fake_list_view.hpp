@@ -3,17 +3,16 @@
 #include "behaviour/list_view.hpp"
 #include "fake_window.hpp"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace fake {
 
-// The list window's view as plain values, each change the behaviour makes recorded; posted
-// tasks wait until the test runs them.
+// The list window's view as plain values, each change the behaviour makes recorded.
 class ListView : public behaviour::ListView {
   public:
-    void Post(std::function<void()> task) override { tasks.Post(std::move(task)); }
     void SetTicking(bool on) override { ticking = on; }
     void LockOwner(bool locked) override { locks.push_back(locked); }
     void ShowSignatureNotVerified() override { signatureShown = true; }
@@ -28,6 +27,8 @@ class ListView : public behaviour::ListView {
         summary = text;
         reportOffered = offerReport;
     }
+    bool HasFocus(behaviour::ListButton button) const override { return focus == button; }
+    void Focus(behaviour::ListButton button) override { focus = button; }
     void SetClipboardText(const std::u16string& text) override;
     // The title joined to the text, as the fake main window records them.
     void ShowError(const std::u16string& title, const std::u16string& text) override {
@@ -36,7 +37,6 @@ class ListView : public behaviour::ListView {
     std::u16string ProgramPath() const override { return u"/usr/bin/empreinte"; }
     void Close() override { closed = true; }
 
-    PostedTasks tasks;
     bool ticking = false, signatureShown = false, reportOffered = false, closed = false;
     bool clipboardFails = false;
     std::vector<bool> locks;
@@ -45,6 +45,7 @@ class ListView : public behaviour::ListView {
     std::vector<int> progress;
     std::vector<std::u16string> readings, errors;
     std::u16string summary, clipboard;
+    std::optional<behaviour::ListButton> focus; // none: the rows
 };
 
 } // namespace fake

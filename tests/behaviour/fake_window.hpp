@@ -130,6 +130,11 @@ struct Window {
         controls.UserSelects(radio);
         core.ARB_Click(radio);
     }
+    // A file named from outside, and what its reading posts, until it is over.
+    bool TakeOutsideFile(const std::u16string& path) {
+        core.TakeOutsideFile(path);
+        return services.RunPostedUntil([this] { return !core.LookingUp(); });
+    }
     // Presses B_Check and runs what the check posts until it has ended.
     bool Check() {
         core.B_CheckClick();

@@ -4,6 +4,7 @@
 #include "behaviour/list_window.hpp"
 #include "digest/read_hook.hpp"
 #include "fake_list_view.hpp"
+#include "held_reads.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -22,58 +23,7 @@
 namespace {
 
 using digest::EntryOutcome;
-
-// While alive, every read of the digest waits until the test opens the gate, as a read the
-// system holds on a stalled share; or, not held, takes a little longer, as on a slow disk.
-class HeldReads {
-  public:
-    explicit HeldReads(bool held = true) {
-        {
-            const std::lock_guard lock(mutex_);
-            gate_ = std::make_shared<fake::Gate>();
-            if (!held)
-                gate_->Open();
-        }
-        count_ = 0;
-        previous_ = digest::SetReadFunction(&Read);
-    }
-    ~HeldReads() {
-        Open();
-        digest::SetReadFunction(previous_);
-    }
-    HeldReads(const HeldReads&) = delete;
-    HeldReads& operator=(const HeldReads&) = delete;
-    void Open() { Gate()->Open(); }
-    static unsigned count() { return count_; }
-
-  private:
-    // Each test's own: a thread let go by one test may still pass it after the next began.
-    static std::shared_ptr<fake::Gate> Gate() {
-        const std::lock_guard lock(mutex_);
-        return gate_;
-    }
-    static void Pass() {
-        ++count_;
-        Gate()->Pass();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-#ifdef _WIN32
-    static bool Read(digest::NativeHandle file, void* buffer, unsigned long size,
-                     unsigned long* got) {
-        Pass();
-        return ReadFile(file, buffer, size, got, nullptr) != 0;
-    }
-#else
-    static ssize_t Read(int fd, void* buffer, std::size_t size) {
-        Pass();
-        return ::read(fd, buffer, size);
-    }
-#endif
-    static inline std::mutex mutex_;
-    static inline std::shared_ptr<fake::Gate> gate_;
-    static inline std::atomic<unsigned> count_;
-    digest::ReadFunction previous_;
-};
+using fake::HeldReads;
 
 // Three entries: a.txt matches, b.txt does not, c.txt names no file.
 struct ThreeEntries {
@@ -127,8 +77,7 @@ TEST(ListWindow, AWholeCheckEndsWithTheSummaryAndTheReport) {
     window.Check(three.list, kTwoCores);
     EXPECT_TRUE(view.signatureShown);
     EXPECT_TRUE(view.ticking);
-    // The check's news alone, with no tick, bring the end.
-    ASSERT_TRUE(view.tasks.RunUntil([&] { return !window.checking(); }));
+    ASSERT_TRUE(RunUntilEnded(window));
 
     EXPECT_EQ(Outcomes(window),
               (std::vector{EntryOutcome::Match, EntryOutcome::Mismatch, EntryOutcome::Missing}));
@@ -136,6 +85,7 @@ TEST(ListWindow, AWholeCheckEndsWithTheSummaryAndTheReport) {
     EXPECT_EQ(window.ResultText(0), u"Correspond");
     EXPECT_EQ(window.ResultText(1), u"Ne correspond pas");
     EXPECT_EQ(window.ResultText(2), u"Absent");
+    EXPECT_FALSE(view.focus); // the rows kept it
     EXPECT_EQ(view.resets, 1);
     ASSERT_FALSE(view.changes.empty());
     EXPECT_EQ(view.ends, 1);
@@ -227,7 +177,8 @@ TEST(ListWindow, ACancelledCheckSaysHowFarItWent) {
 }
 
 // A list read by the check itself: the window says so until its entries are known. A list with
-// a line that is no list line is not checked, and the window says why, with no report.
+// a line that is no list line is not checked, and the window says why, with no report. The
+// focus that "Annuler" had goes to what there is to do next.
 TEST(ListWindow, AListReadByTheCheck) {
     ThreeEntries three;
     for (const bool broken : {false, true}) {
@@ -238,6 +189,7 @@ TEST(ListWindow, AListReadByTheCheck) {
             text += "voir le site\n";
         fake::ListView view;
         behaviour::ListWindow window(view);
+        view.focus = behaviour::ListButton::Cancel;
         window.CheckLongList(three.folder.Write("MD5SUMS", text), kTwoCores);
         ASSERT_FALSE(view.readings.empty());
         EXPECT_EQ(view.readings.front(), u"Lecture de la liste…");
@@ -247,10 +199,12 @@ TEST(ListWindow, AListReadByTheCheck) {
                                     u"ligne 3 n'est pas une ligne de liste : il n'est pas vérifié "
                                     u"comme une liste.");
             EXPECT_FALSE(view.reportOffered);
+            EXPECT_EQ(view.focus, behaviour::ListButton::Close);
             EXPECT_LT(view.progress.back(), 1000);
         } else {
             EXPECT_EQ(Outcomes(window), (std::vector{EntryOutcome::Match, EntryOutcome::Missing}));
             EXPECT_TRUE(view.reportOffered);
+            EXPECT_EQ(view.focus, behaviour::ListButton::CopyReport);
             EXPECT_EQ(view.progress.back(), 1000);
         }
         EXPECT_TRUE(view.readings.back().empty());
@@ -264,8 +218,9 @@ TEST(ListWindow, AClipboardThatCannotBeOpenedIsReported) {
     window.Check({}, kTwoCores);
     ASSERT_TRUE(RunUntilEnded(window));
     window.CopyReportClick();
-    EXPECT_EQ(view.errors, std::vector<std::u16string>{
-                               u"empreinte | Impossible d'ouvrir le Presse-papiers : Accès refusé."});
+    EXPECT_EQ(view.errors,
+              std::vector<std::u16string>{
+                  u"empreinte | Impossible d'ouvrir le Presse-papiers : Accès refusé."});
 }
 
 } // namespace

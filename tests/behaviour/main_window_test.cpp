@@ -1,7 +1,9 @@
 // The main window's rules, against a recording fake of its controls: no toolkit.
 #include "behaviour/main_window.hpp"
 #include "fake_window.hpp"
+#include "held_reads.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -489,30 +491,30 @@ TEST(MainWindow, OutsideFiles) {
 
     {
         fake::Window w;
-        w.core.TakeOutsideFile(one);
+        ASSERT_TRUE(w.TakeOutsideFile(one));
         EXPECT_EQ(w.controls.Text(Control::E_FileName), abc);
         EXPECT_EQ(w.Text(Control::E_Checksum), fake::kAbcMd5);
         EXPECT_TRUE(w.controls.Enabled(Control::B_Check));
         EXPECT_FALSE(w.controls.Visible(Control::L_NotHashMd5));
         // A file that brings no checksum clears the one a list brought.
         const std::u16string other = dir.Write("autre.txt", "autre");
-        w.core.TakeOutsideFile(other);
+        ASSERT_TRUE(w.TakeOutsideFile(other));
         EXPECT_EQ(w.controls.Text(Control::E_FileName), other);
         EXPECT_EQ(w.Text(Control::E_Checksum), "");
     }
     // Two entries or more, whether their files exist or not, and any entry other than MD5, are
     // checked whole in the list window; the main window stays as it was.
-    for (const auto& [list, entries] : {std::pair{oneOfTwo, 2u}, std::pair{two, 2u},
-                                        std::pair{sha, 1u}}) {
+    for (const auto& [list, entries] :
+         {std::pair{oneOfTwo, 2u}, std::pair{two, 2u}, std::pair{sha, 1u}}) {
         fake::Window w;
-        w.core.TakeOutsideFile(list);
+        ASSERT_TRUE(w.TakeOutsideFile(list));
         ASSERT_EQ(w.services.lists.size(), 1u) << U8(list);
         EXPECT_EQ(w.services.lists[0].size(), entries) << U8(list);
         EXPECT_EQ(w.Text(Control::E_FileName), "") << U8(list);
     }
     {
         fake::Window w; // a broken list is the file to check, and the user is told
-        w.core.TakeOutsideFile(broken);
+        ASSERT_TRUE(w.TakeOutsideFile(broken));
         EXPECT_TRUE(w.services.lists.empty());
         EXPECT_EQ(w.controls.Text(Control::E_FileName), broken);
         ASSERT_EQ(w.services.errors.size(), 1u);
@@ -521,21 +523,21 @@ TEST(MainWindow, OutsideFiles) {
     {
         fake::Window w; // compute mode: any file is an ordinary one
         w.Select(Control::RB_Calc);
-        w.core.TakeOutsideFile(two);
+        ASSERT_TRUE(w.TakeOutsideFile(two));
         EXPECT_TRUE(w.services.lists.empty());
         EXPECT_EQ(w.controls.Text(Control::E_FileName), two);
     }
     {
         fake::Window w; // a checksum the user typed is never replaced
         w.Type(Control::E_Checksum, "1234");
-        w.core.TakeOutsideFile(one);
+        ASSERT_TRUE(w.TakeOutsideFile(one));
         EXPECT_EQ(w.controls.Text(Control::E_FileName), abc);
         EXPECT_EQ(w.Text(Control::E_Checksum), "1234");
     }
     {
         fake::Window w; // a sidecar fills an empty checksum
         const std::u16string sidecar = dir.Write("abc.txt.md5", Upper(fake::kAbcMd5) + "\n");
-        w.core.TakeOutsideFile(abc);
+        ASSERT_TRUE(w.TakeOutsideFile(abc));
         EXPECT_EQ(w.controls.Text(Control::E_FileName), abc);
         EXPECT_EQ(w.Text(Control::E_Checksum), Upper(fake::kAbcMd5));
         std::filesystem::remove(std::filesystem::path(sidecar));
@@ -565,4 +567,70 @@ TEST(MainWindow, CloseButtonClosesTheWindow) {
     fake::Window w;
     w.core.B_CloseClick();
     EXPECT_TRUE(w.services.closed);
+}
+
+// A file named from outside is read on a worker: the window answers while the system holds the
+// read, says what it reads once it lasts, and takes the findings once the read returns; an edit
+// of the file's name meanwhile drops them.
+TEST(MainWindow, AFileNamedFromOutsideIsReadOffTheWindowsThread) {
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    const std::u16string list = dir.Write("un.md5", std::string(fake::kAbcMd5) + "  abc.txt\n");
+    for (const bool editMeanwhile : {false, true}) {
+        fake::Window w;
+        fake::HeldReads held;
+        w.core.TakeOutsideFile(list); // returns while the read is held
+        EXPECT_TRUE(w.core.LookingUp());
+        EXPECT_EQ(w.Text(Control::E_FileName), "");
+        ASSERT_TRUE(w.services.RunPostedUntil(
+            [&] { return w.Text(Control::L_Result) == "Lecture de un.md5…"; }));
+        if (editMeanwhile) {
+            w.Type(Control::E_FileName, "autre.bin");
+            EXPECT_FALSE(w.core.LookingUp());
+            EXPECT_EQ(w.Text(Control::L_Result), "");
+        }
+        held.Open();
+        if (editMeanwhile) {
+            // Whatever the reading posts now changes nothing.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            w.services.RunPostedUntil([] { return false; }, std::chrono::milliseconds(100));
+            EXPECT_EQ(w.Text(Control::E_FileName), "autre.bin");
+            EXPECT_EQ(w.Text(Control::E_Checksum), "");
+            continue;
+        }
+        ASSERT_TRUE(w.services.RunPostedUntil([&] { return !w.core.LookingUp(); }));
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), abc);
+        EXPECT_EQ(w.Text(Control::E_Checksum), fake::kAbcMd5);
+        EXPECT_EQ(w.Text(Control::L_Result), "");
+    }
+}
+
+// One rule for drops on every system: one file is taken; several files, a folder, nothing, or a
+// drop while a check runs are refused.
+TEST(MainWindow, ADropIsTakenForOneFileOnly) {
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    const std::u16string other = dir.Write("autre.txt", "autre");
+    const std::u16string folder = dir.Path("dossier");
+    std::filesystem::create_directory(std::filesystem::path(folder));
+    struct Case {
+        const char* label;
+        std::vector<std::u16string> paths;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"one file", {abc}, true},
+        {"one missing file", {dir.Path("absent.bin")}, true},
+        {"two files", {abc, other}, false},
+        {"a folder", {folder}, false},
+        {"a folder and a file", {folder, abc}, false},
+        {"nothing", {}, false},
+    };
+    for (const Case& c : cases) {
+        fake::Window w;
+        w.Select(Control::RB_Calc); // no reading: the file is taken at once
+        EXPECT_EQ(w.core.AcceptsDrop(c.paths), c.taken) << c.label;
+        w.core.FilesDropped(c.paths);
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), c.taken ? c.paths[0] : u"") << c.label;
+    }
 }

@@ -303,8 +303,8 @@ TEST(WindowCommandLine, FileNamedAtStart) {
 
 namespace {
 
-// A long read shows the progress window; while it runs the window takes nothing, and "Annuler"
-// stops the check and leaves the window as before.
+// A long read shows the progress window; while it runs the window takes nothing, and "Annuler",
+// or Escape pressed on the keyboard, stops the check and leaves the window as before.
 TEST_F(WindowBehaviour, CancelDuringALongRead) {
     const std::wstring file = folder_.WriteEmpty(L"big.bin", 2LL << 30);
     Click(RB_Calc);
@@ -335,6 +335,19 @@ TEST_F(WindowBehaviour, CancelDuringALongRead) {
     EXPECT_TRUE(Enabled(B_Check));
     SetField(E_FileName, L"autre");
     EXPECT_EQ(program_.Text(E_FileName), L"autre") << "input taken again";
+
+    // Once more, cancelled by the key.
+    SetField(E_FileName, file);
+    Click(B_Check);
+    ASSERT_TRUE(
+        probe::WaitFor([&] { return (progress = probe::FindShown(program_, L"DigestProgress")); }));
+    SetForegroundWindow(progress); // the key goes where the system sends the keyboard's input
+    probe::PressKey(VK_ESCAPE);
+    ASSERT_TRUE(probe::WaitFor([&] { return !IsWindowVisible(progress); }))
+        << "Escape cancels the check";
+    program_.Settle();
+    EXPECT_EQ(program_.Text(E_FileHash), L"");
+    EXPECT_TRUE(Enabled(B_Check));
 }
 
 } // namespace

@@ -101,7 +101,7 @@ class ChecksumFilesTest : public QObject {
         const QString listPath = files.write(listName, list);
         if (!typed.isEmpty())
             f.type("E_Checksum", typed);
-        f.window->TakeOutsideFile(listPath);
+        f.takeOutsideFile(listPath);
         const QString expected = fileName == "=" ? listPath : files.dir.filePath(fileName);
         QCOMPARE(f.edit("E_FileName")->text(), expected);
         QCOMPARE(f.edit("E_Checksum")->text(), checksum);
@@ -118,7 +118,7 @@ class ChecksumFilesTest : public QObject {
         const QString listPath =
             files.write("MD5SUMS", QByteArray(SampleFiles::kAbcMd5) + "  abc.txt\n" +
                                        SampleFiles::kEmptyMd5 + "  vide.bin\nvoir le site\n");
-        f.window->TakeOutsideFile(listPath);
+        f.takeOutsideFile(listPath);
         QCOMPARE(f.edit("E_FileName")->text(), listPath);
         QCOMPARE(f.errorTexts, QStringList(QStringLiteral(
                                    "Ce fichier commence comme une liste de checksums, mais "
@@ -134,7 +134,7 @@ class ChecksumFilesTest : public QObject {
         QVERIFY(QFile::resize(huge, qint64(1) << 40));
         QElapsedTimer timer;
         timer.start();
-        f.window->TakeOutsideFile(huge);
+        f.takeOutsideFile(huge);
         QVERIFY2(timer.elapsed() < 5000, "the whole file was read");
         QCOMPARE(f.edit("E_FileName")->text(), huge);
         QVERIFY(f.edit("E_Checksum")->text().isEmpty());
@@ -194,7 +194,7 @@ class ChecksumFilesTest : public QObject {
         } else if (way == "drop") {
             QVERIFY(DropFile(f.edit("E_Checksum"), files.abc));
         } else {
-            f.window->TakeOutsideFile(files.abc);
+            f.takeOutsideFile(files.abc);
         }
         QCOMPARE(f.edit("E_FileName")->text(), files.abc);
         QCOMPARE(f.edit("E_Checksum")->text(), checksum);
@@ -229,7 +229,7 @@ class ChecksumFilesTest : public QObject {
             // As main names the file given on the command line.
             f.type("E_Checksum", oracle);
             const InFolder inside(files.dir.path());
-            f.window->TakeOutsideFile(
+            f.takeOutsideFile(
                 QString::fromStdU16String(digest::AbsolutePathText(u"lien/../x.bin")));
         }
         QCOMPARE(f.edit("E_FileName")->text(), files.dir.path() + "/lien/../x.bin");
@@ -304,7 +304,7 @@ class ChecksumFilesTest : public QObject {
                 f.dialogAnswer = name;
                 f.click(f.speedButton("B_OpenFile"));
             } else {
-                f.window->TakeOutsideFile(name);
+                f.takeOutsideFile(name);
             }
         };
         take(first);

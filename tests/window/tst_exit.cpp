@@ -36,7 +36,7 @@ int Child(const QString& which) {
             files.write("liste.md5", QByteArray(SampleFiles::kAbcMd5) + "  abc.txt\n" +
                                          QByteArray(32, '0') + "  b.bin\n");
         f.window->setListCheckCores(1);
-        f.window->TakeOutsideFile(list);
+        f.takeOutsideFile(list);
     }
     if (!QTest::qWaitFor([] { return SlowReads::Holding(); }, 3000))
         return 4;

@@ -388,7 +388,7 @@ class ListCheckTest : public QObject {
     void enterPressesTheFocusedButton() {
         WindowFixture f;
         MatchingList files(2);
-        f.window->TakeOutsideFile(files.path);
+        f.takeOutsideFile(files.path);
         QPointer<ListCheckWindow> window = ListWindow(f);
         QVERIFY(window);
         window->activateWindow();
@@ -517,7 +517,7 @@ class ListCheckTest : public QObject {
         list.close();
         if (computeMode)
             f.click(f.radio("RB_Calc"));
-        f.window->TakeOutsideFile(files.path);
+        f.takeOutsideFile(files.path);
         QVERIFY(!ListWindow(f));
         QCOMPARE(f.edit("E_FileName")->text(), files.dir.filePath(fileName));
         QCOMPARE(f.edit("E_Checksum")->text(),
@@ -534,7 +534,7 @@ class ListCheckTest : public QObject {
         QVERIFY(list.open(QIODevice::Append));
         list.write(Md5("x") + "  absent-1.bin\n" + Md5("y") + "  absent-2.bin\n");
         list.close();
-        f.window->TakeOutsideFile(files.path);
+        f.takeOutsideFile(files.path);
         QPointer<ListCheckWindow> window = ListWindow(f);
         QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
@@ -565,7 +565,7 @@ class ListCheckTest : public QObject {
         f.window->setListCheckCores(cores);
         f.window->setListCheckOneAtATime(oneAtATime);
         WatchedReads reads({}, {}, filesAtOnce >= 2);
-        f.window->TakeOutsideFile(files.path);
+        f.takeOutsideFile(files.path);
         QPointer<ListCheckWindow> window = ListWindow(f);
         QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
@@ -605,7 +605,7 @@ class ListCheckTest : public QObject {
         MatchingList files(4);
         const int threadsBefore = ThreadCount(), descriptorsBefore = OpenDescriptorCount();
         WatchedReads reads({}, {gateFile.toStdString(), off_t(gateFrom)}, false);
-        f.window->TakeOutsideFile(files.path);
+        f.takeOutsideFile(files.path);
         QPointer<ListCheckWindow> window = ListWindow(f);
         QVERIFY(window);
         window->activateWindow();
@@ -689,7 +689,7 @@ class ListCheckTest : public QObject {
     void keyboard() {
         WindowFixture f;
         MatchingList files(3);
-        f.window->TakeOutsideFile(files.path);
+        f.takeOutsideFile(files.path);
         QPointer<ListCheckWindow> window = ListWindow(f);
         QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
@@ -745,7 +745,7 @@ class ListCheckTest : public QObject {
         files.write("MD5SUMS", list);
         if (how == "too large") // sparse: nothing written past the list
             QVERIFY(QFile::resize(files.path, qint64(300) << 20));
-        f.window->TakeOutsideFile(files.path);
+        f.takeOutsideFile(files.path);
         QPointer<ListCheckWindow> window = ListWindow(f);
         QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 60000);

@@ -68,9 +68,17 @@ struct WindowFixture {
         QTest::mouseClick(button, Qt::LeftButton);
         waitForCheck();
     }
+    // The check run to its end, and what the window reads of a file named from outside (on a
+    // worker) read.
     void waitForCheck() const {
-        if (!QTest::qWaitFor([this] { return !window->checkRunning(); }, 60000))
+        if (!QTest::qWaitFor([this] { return !window->checkRunning() && !window->lookingUp(); },
+                             60000))
             qWarning("the check did not end");
+    }
+    // A file named on the command line, read as the window reads it.
+    void takeOutsideFile(const QString& path) const {
+        window->TakeOutsideFile(path);
+        waitForCheck();
     }
     // Mouse buttons as the platform delivers them, to the window: Qt's own routing then decides
     // focus, context menus and what a disabled control does with them.
