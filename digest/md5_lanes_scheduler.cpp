@@ -33,12 +33,12 @@ struct Lane {
 
 class Lanes {
   public:
-    Lanes(Md5LaneSource& source, const Md5LaneKernel& kernel)
-        : source_(source), kernel_(kernel), count_(kernel.lanes) {}
+    Lanes(Md5LaneSource& source, const Md5LaneKernel& kernel, const std::atomic<bool>& stop)
+        : source_(source), kernel_(kernel), count_(kernel.lanes), stop_(stop) {}
 
-    bool Run(const std::atomic<bool>& stop) {
+    bool Run() {
         for (;;) {
-            if (stop.load(std::memory_order_relaxed))
+            if (Stopped())
                 return false;
             std::size_t blocks = kRunBlocks;
             bool any = false;
@@ -51,7 +51,7 @@ class Lanes {
                 }
             }
             if (!any)
-                return true;
+                return exhausted_; // or else a stop kept the next message from starting
             const unsigned char* data[kMaxMd5Lanes];
             for (std::size_t i = 0; i < count_; ++i)
                 data[i] = lanes_[i].busy ? lanes_[i].ready : kIdleBlocks;
@@ -63,6 +63,8 @@ class Lanes {
     }
 
   private:
+    bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+
     std::uint32_t& Word(std::size_t lane, int word) { return state_[word * count_ + lane]; }
 
     // Leaves lane i with whole blocks ready, or free once the source has no more messages.
@@ -112,9 +114,10 @@ class Lanes {
         }
     }
 
-    // Gives lane i the next message; false when there is none.
+    // Gives lane i the next message; false when there is none, or once a stop is asked (no
+    // message starts then: a source may wait for its next one).
     bool Start(std::size_t i) {
-        if (exhausted_)
+        if (exhausted_ || Stopped())
             return false;
         const std::optional<std::uint64_t> message = source_.NextMessage();
         if (!message) {
@@ -163,6 +166,7 @@ class Lanes {
     Md5LaneSource& source_;
     const Md5LaneKernel& kernel_;
     const std::size_t count_;
+    const std::atomic<bool>& stop_;
     bool exhausted_ = false;
     Lane lanes_[kMaxMd5Lanes];
     std::uint32_t state_[4 * kMaxMd5Lanes] = {};
@@ -172,7 +176,7 @@ class Lanes {
 
 bool Md5InLanes(Md5LaneSource& source, const Md5LaneKernel& kernel,
                 const std::atomic<bool>& stop) {
-    return Lanes(source, kernel).Run(stop);
+    return Lanes(source, kernel, stop).Run();
 }
 
 } // namespace digest

@@ -46,8 +46,9 @@ class Md5LaneSource {
 // messages go through the kernel together, each message retired as soon as its last block
 // (with the padding) is done and its lane given the next message, so messages of any lengths,
 // 0 bytes included, mix freely. stop is looked at before every run of the kernel, which lasts
-// at most 64 blocks a lane (a few microseconds). Returns true once every message is retired;
-// false when stop was seen first: the messages then in lanes are neither Digested nor Failed.
+// at most 64 blocks a lane (a few microseconds), and before a message starts. Returns true once
+// every message is retired; false when stop was seen first: the messages then in lanes are
+// neither Digested nor Failed, and no message is asked for after it.
 bool Md5InLanes(Md5LaneSource& source, const Md5LaneKernel& kernel,
                 const std::atomic<bool>& stop);
 
