@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     const std::uint64_t messages = std::uint64_t(mib) * (1 << 20) / EqualMessages::kSize;
     const std::atomic<bool> stop{false};
     const auto kernels = digest::AvailableMd5Kernels();
-    std::vector<double> laneTimes(kernels.size());
+    std::vector<double> laneTimes(kernels.size()), laneBest(kernels.size());
     for (std::size_t k = 0; k < kernels.size(); ++k) {
         std::vector<double> times;
         for (int round = 0; round < rounds; ++round)
@@ -128,13 +128,14 @@ int main(int argc, char** argv) {
                 sink = source.sink;
             }));
         laneTimes[k] = Median(times);
+        laneBest[k] = *std::min_element(times.begin(), times.end());
     }
-    std::printf("lanes: %llu messages of 64 KiB in pieces of 4096 bytes\n",
+    std::printf("lanes: %llu messages of 64 KiB in pieces of 4096 bytes (median, best round)\n",
                 static_cast<unsigned long long>(messages));
     for (std::size_t k = 0; k < kernels.size(); ++k)
-        std::printf("lanes %-11s%7.0f MiB/s  %5.2fx our block  %5.2fx openssl\n",
-                    kernels[k].name, double(mib) / laneTimes[k], tOurs / laneTimes[k],
-                    tOpenssl / laneTimes[k]);
+        std::printf("lanes %-11s%7.0f MiB/s (%5.0f)  %5.2fx our block  %5.2fx openssl\n",
+                    kernels[k].name, double(mib) / laneTimes[k], double(mib) / laneBest[k],
+                    tOurs / laneTimes[k], tOpenssl / laneTimes[k]);
     const auto speeds = digest::MeasuredMd5KernelSpeeds();
     std::printf("chosen at run time: %s (measured at first use:", digest::ChosenMd5Kernel().name);
     for (std::size_t k = 0; k < kernels.size(); ++k)
