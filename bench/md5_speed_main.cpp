@@ -1,13 +1,19 @@
 // md5-speed [MIB] [ROUNDS]: our MD5 against OpenSSL's on the same bytes in memory, fed in pieces
 // of 4096 bytes as the file reads give them; rounds alternate between the two. Prints the
-// median throughput of each and their ratio.
+// median throughput of each and their ratio. Then the lanes: every kernel this processor has,
+// over many messages of 64 KiB at once given in pieces of 4096 bytes through the scheduler, and
+// which kernel the run-time choice took.
 #include "digest/md5.hpp"
+#include "digest/md5_lanes.hpp"
+#include "digest/md5_lanes_scheduler.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <openssl/evp.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,6 +31,42 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+// Messages of 64 KiB, all of the same bytes, in pieces of 4096 bytes as the reads give them.
+class EqualMessages : public digest::Md5LaneSource {
+  public:
+    static constexpr std::size_t kSize = 64 * 1024;
+
+    EqualMessages(const unsigned char* bytes, std::uint64_t count) : bytes_(bytes), count_(count) {}
+
+    std::optional<std::uint64_t> NextMessage() override {
+        if (next_ == count_)
+            return std::nullopt;
+        done_[Slot(next_)] = 0;
+        return next_++;
+    }
+    digest::Md5Piece NextPiece(std::uint64_t id) override {
+        std::size_t& done = done_[Slot(id)];
+        if (done == kSize)
+            return {digest::Md5Piece::Kind::End};
+        done += kPiece;
+        return {digest::Md5Piece::Kind::Bytes, bytes_ + done - kPiece, kPiece};
+    }
+    void Digested(std::uint64_t, const digest::Md5::Digest& digest) override { sink ^= digest[0]; }
+    void Failed(std::uint64_t) override {}
+
+    unsigned char sink = 0;
+
+  private:
+    // At most kMaxMd5Lanes messages are in the lanes at once, and being of one length they end
+    // in the order they start: a slot is free again long before it comes round.
+    static std::size_t Slot(std::uint64_t id) { return id % (2 * digest::kMaxMd5Lanes); }
+
+    const unsigned char* bytes_;
+    std::uint64_t count_;
+    std::uint64_t next_ = 0;
+    std::size_t done_[2 * digest::kMaxMd5Lanes] = {};
+};
 
 } // namespace
 
@@ -72,5 +114,32 @@ int main(int argc, char** argv) {
                 rounds);
     std::printf("md5 block, openssl%7.0f MiB/s\n", double(mib) / tOpenssl);
     std::printf("ours / openssl    %7.3f\n", tOpenssl / tOurs);
+
+    const std::uint64_t messages = std::uint64_t(mib) * (1 << 20) / EqualMessages::kSize;
+    const std::atomic<bool> stop{false};
+    const auto kernels = digest::AvailableMd5Kernels();
+    std::vector<double> laneTimes(kernels.size()), laneBest(kernels.size());
+    for (std::size_t k = 0; k < kernels.size(); ++k) {
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round)
+            times.push_back(Time([&] {
+                EqualMessages source(bytes.data(), messages);
+                digest::Md5InLanes(source, kernels[k], stop);
+                sink = source.sink;
+            }));
+        laneTimes[k] = Median(times);
+        laneBest[k] = *std::min_element(times.begin(), times.end());
+    }
+    std::printf("lanes: %llu messages of 64 KiB in pieces of 4096 bytes (median, best round)\n",
+                static_cast<unsigned long long>(messages));
+    for (std::size_t k = 0; k < kernels.size(); ++k)
+        std::printf("lanes %-11s%7.0f MiB/s (%5.0f)  %5.2fx our block  %5.2fx openssl\n",
+                    kernels[k].name, double(mib) / laneTimes[k], double(mib) / laneBest[k],
+                    tOurs / laneTimes[k], tOpenssl / laneTimes[k]);
+    const auto speeds = digest::MeasuredMd5KernelSpeeds();
+    std::printf("chosen at run time: %s (measured at first use:", digest::ChosenMd5Kernel().name);
+    for (std::size_t k = 0; k < kernels.size(); ++k)
+        std::printf(" %s %.0f MiB/s", kernels[k].name, speeds[k] / (1 << 20));
+    std::printf(")\n");
     return 0;
 }
