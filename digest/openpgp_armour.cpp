@@ -2,6 +2,8 @@
 
 #include "digest/openpgp_limits.hpp"
 
+#include <array>
+
 namespace digest::openpgp {
 
 namespace {
@@ -50,18 +52,20 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
+// Each byte's value in base64; -1 for a blank, -2 for "=", -3 for any other byte.
+const std::array<signed char, 256>& Base64Values() {
+    static const auto table = [] {
+        std::array<signed char, 256> values{};
+        values.fill(-3);
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            values[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        for (const char blank : {' ', '\t', '\r', '\n'})
+            values[static_cast<unsigned char>(blank)] = -1;
+        values['='] = -2;
+        return values;
+    }();
+    return table;
 }
 
 // Standard base64 with its padding; blanks ignored. Nothing on any other character.
@@ -71,14 +75,15 @@ std::optional<std::string> Base64Decode(std::string_view text) {
     std::uint32_t accumulator = 0;
     int bits = 0;
     bool padding = false;
+    const auto& values = Base64Values();
     for (const char c : text) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+        const int value = values[static_cast<unsigned char>(c)];
+        if (value == -1)
             continue;
-        if (c == '=') {
+        if (value == -2) {
             padding = true;
             continue;
         }
-        const int value = Base64Value(c);
         if (value < 0 || padding)
             return std::nullopt;
         accumulator = (accumulator << 6) | static_cast<std::uint32_t>(value);
@@ -102,16 +107,23 @@ constexpr std::string_view kSignedMessage = "-----BEGIN PGP SIGNED MESSAGE-----"
 } // namespace
 
 std::uint32_t Crc24(std::string_view bytes) {
-    std::uint32_t crc = 0xB704CEu;
-    for (const char c : bytes) {
-        crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16;
-        for (int i = 0; i < 8; ++i) {
-            crc <<= 1;
-            if (crc & 0x1000000u)
-                crc ^= 0x1864CFBu;
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t byte = 0; byte < 256; ++byte) {
+            std::uint32_t crc = byte << 16;
+            for (int i = 0; i < 8; ++i) {
+                crc <<= 1;
+                if (crc & 0x1000000u)
+                    crc ^= 0x1864CFBu;
+            }
+            entries[byte] = crc & 0xFFFFFFu;
         }
-    }
-    return crc & 0xFFFFFFu;
+        return entries;
+    }();
+    std::uint32_t crc = 0xB704CEu;
+    for (const char c : bytes)
+        crc = ((crc << 8) & 0xFFFFFFu) ^ table[((crc >> 16) ^ static_cast<unsigned char>(c)) & 0xFF];
+    return crc;
 }
 
 bool LooksArmoured(std::string_view bytes) {

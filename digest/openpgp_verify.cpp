@@ -212,8 +212,7 @@ struct SignatureVerifier::State {
         }
         // A key the primary key does not bind (or a subkey without its back-signature) is no
         // key of this publisher's.
-        if (!key.primary.bound || !signer.bound || !signer.canSign ||
-            (match.subkey >= 0 && !key.primary.bound))
+        if (!key.primary.bound || !signer.bound || !signer.canSign)
             return judged(SignatureVerdict::UnknownKey);
         const std::uint32_t signedAt = *signature.created;
         for (const KeyState* state : {&key.primary, &signer}) {
