@@ -2,6 +2,7 @@
 // with gpgv and sqv as oracles where the system has them.
 #include "digest/openpgp_armour.hpp"
 #include "digest/openpgp_key.hpp"
+#include "digest/openpgp_signature_files.hpp"
 #include "digest/openpgp_store.hpp"
 #include "digest/openpgp_verify.hpp"
 #include "support/temp_folder.hpp"
@@ -551,6 +552,29 @@ TEST(OpenpgpStore, KeyFilesThatHoldNoUsableKey) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(ReadKeyBytes(row.bytes).problem, row.problem);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(OpenpgpSignatureFiles, TheSignedFileIsTheNameWithoutTheSuffix) {
+    using digest::openpgp::SignedFileOf;
+    EXPECT_EQ(SignedFileOf(u"/m/SHA256SUMS.sign"), u"/m/SHA256SUMS");
+    EXPECT_EQ(SignedFileOf(u"/m/SHA256SUMS.gpg"), u"/m/SHA256SUMS");
+    EXPECT_EQ(SignedFileOf(u"/m/archlinux.iso.sig"), u"/m/archlinux.iso");
+    EXPECT_EQ(SignedFileOf(u"/m/tails.img.asc"), u"/m/tails.img");
+    EXPECT_EQ(SignedFileOf(u"/m/.sig"), std::nullopt);
+    EXPECT_EQ(SignedFileOf(u"/m/SHA256SUMS"), std::nullopt);
+    EXPECT_EQ(SignedFileOf(u"/m/image.SIG"), std::nullopt);
+
+    testing_support::TempFolder folder;
+    folder.Write("SHA256SUMS", "x");
+    const auto list = (folder.path() / "SHA256SUMS").u16string();
+    EXPECT_EQ(digest::openpgp::SignatureBeside(list), std::nullopt);
+    folder.Write("SHA256SUMS.asc", "x");
+    folder.Write("SHA256SUMS.gpg", "x");
+    EXPECT_EQ(digest::openpgp::SignatureBeside(list), list + u".gpg");
 }
 
 } // namespace
