@@ -208,9 +208,12 @@ bool LooksClearSigned(std::string_view bytes) {
 }
 
 std::optional<ClearSigned> ReadClearSigned(std::string_view bytes) {
-    if (bytes.size() > kMaxClearSignedBytes)
-        return std::nullopt;
     ClearSigned message;
+    if (bytes.size() > kMaxClearSignedBytes) {
+        // Too large to be a list: no text, and a signature that fails.
+        message.tampered = true;
+        return message;
+    }
     Lines lines(bytes);
     Line line;
     // Blank lines only before the message: any other text there is outside the signature.

@@ -44,7 +44,7 @@ struct ClearSigned {
 bool LooksClearSigned(std::string_view bytes);
 
 // Takes a clear-signed message apart; nothing when it is none (no begin line, no signature
-// block at all).
+// block at all). A message over kMaxClearSignedBytes gives no text and is tampered.
 std::optional<ClearSigned> ReadClearSigned(std::string_view bytes);
 
 } // namespace digest::openpgp
