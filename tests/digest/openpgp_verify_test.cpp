@@ -451,6 +451,12 @@ TEST(OpenpgpClearSigned, FedoraChecksum) {
     expected.pop_back();
     EXPECT_EQ(result->text, expected);
     EXPECT_FALSE(VerifyClearSigned(Fixture("CHECKSUM"), TestKeys(), Now()).has_value());
+#ifndef _WIN32
+    if (Oracles::Have("gpgv")) {
+        Oracles oracles;
+        EXPECT_EQ(oracles.GpgvClearSigned(Fixture("CHECKSUM.asc")), "GOODSIG");
+    }
+#endif
 }
 
 TEST(OpenpgpArmour, ChecksumAndDecoding) {
@@ -486,6 +492,26 @@ TEST(OpenpgpSystemKeys, DebianCdSigningKeys) {
         EXPECT_EQ(key.name, "Debian CD signing key");
         EXPECT_EQ(key.email, "debian-cd@lists.debian.org");
     }
+}
+
+// Arch Linux's keyring, armoured, less the keys it lists as revoked.
+TEST(OpenpgpSystemKeys, ArchLinuxKeys) {
+    const auto& files = SystemKeyringFiles();
+    if (files.size() < 2 || !fs::exists(fs::path(files[1].path)))
+        GTEST_SKIP() << "archlinux-keyring is not installed";
+    Keyring keyring;
+    AddSystemKeys(keyring, {files[1]});
+    ASSERT_GT(keyring.size(), 10u);
+    const std::string revoked = Read(fs::path(files[1].revokedList));
+    std::size_t eddsa = 0;
+    for (const auto& entry : keyring.entries()) {
+        EXPECT_EQ(entry.package, "archlinux-keyring");
+        EXPECT_EQ(revoked.find(HexFingerprint(entry.block.primary.fingerprint)), std::string::npos);
+        if (entry.block.primary.material.algorithm == kEddsaLegacy && eddsa++ < 3) {
+            EXPECT_TRUE(Evaluate(entry.block).primary.bound);
+        }
+    }
+    EXPECT_GT(eddsa, 0u);
 }
 
 // The user's own keys: read and shown before they are kept, kept, listed, trusted, removed.
