@@ -20,7 +20,7 @@ cmake --build build-fuzz
 
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in checksum_list list_file path_text text_rules command_line md5_lanes; do
+for target in checksum_list list_file path_text text_rules command_line md5_lanes openpgp; do
     echo "== fuzz_$target, $seconds s"
     # The seeds are read, never written: what the run finds stays in its own corpus folder.
     corpus="build-fuzz/corpus/$target"

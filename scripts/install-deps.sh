@@ -14,15 +14,17 @@ mode=${1:-}
 program=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libxcb1-dev libx11-dev libssl-dev
+  libxcb1-dev libx11-dev libssl-dev libgcrypt20-dev
   fonts-liberation2 qt6-translations-l10n qt6-wayland
 )
-# Building and running the tests and benchmarks besides.
+# Building and running the tests and benchmarks besides: gpgv and sqv are the signatures'
+# oracles, debian-keyring holds the real Debian CD signing keys the tests read.
 packages=(
   "${program[@]}" qt6-base-private-dev
   libgtest-dev
   qt6-gtk-platformtheme gnome-themes-extra
   coreutils openssl bc time
+  gpgv sqv gnupg debian-keyring
   desktop-file-utils appstream shared-mime-info
   xvfb xauth dbus at-spi2-core python3-pyatspi
   weston xdotool lintian man-db
@@ -35,10 +37,10 @@ locales=(fr_FR.UTF-8 fr_FR.ISO-8859-1)
 case $mode in
   "") ;;
   --program) packages=("${program[@]}") locales=() ;;
-  # GoogleTest from its sources, libgcrypt as the oracle.
+  # GoogleTest from its sources; libgcrypt, the signatures' arithmetic and the tests' oracle.
   --windows)
     packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-              googletest libgcrypt-mingw-w64-dev xvfb xauth nsis zip twm)
+              googletest libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev xvfb xauth nsis zip twm)
     locales=() ;;
   # The libFuzzer runtime comes in a package named after clang's version, known once clang is.
   --fuzz) packages=(clang) locales=() ;;
