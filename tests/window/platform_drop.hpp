@@ -22,7 +22,8 @@ inline bool DropOn(QWidget* control, const QMimeData& data) {
     const bool taken =
         QWindowSystemInterface::handleDrop(window, &data, at, Qt::CopyAction, Qt::LeftButton, {})
             .isAccepted();
-    if (auto* main = qobject_cast<TF_Main*>(control->window()))
-        QTest::qWaitFor([main] { return !main->lookingUp(); }, 60000);
+    if (auto* main = qobject_cast<TF_Main*>(control->window());
+        main && !QTest::qWaitFor([main] { return !main->lookingUp(); }, 60000))
+        qWarning("the dropped file was not read");
     return taken;
 }

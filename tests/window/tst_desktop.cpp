@@ -24,6 +24,9 @@ bool Drop(QWidget* target, const QMimeData& data) {
         return false;
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(target, &drop);
+    // What the window reads of the dropped file is read on a worker.
+    if (!QTest::qWaitFor([] { return !F_Main->lookingUp(); }, 60000))
+        qWarning("the dropped file was not read");
     return drop.isAccepted();
 }
 

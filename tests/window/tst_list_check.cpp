@@ -103,6 +103,10 @@ class WatchedReads {
     }
     static ssize_t Read(int fd, void* buffer, std::size_t size) {
         const std::string file = FileName(fd);
+        // The list itself is read by the main window's reading worker, before the check: only
+        // the reads of its files are watched.
+        if (file == "MD5SUMS" || file.ends_with(".md5"))
+            return ::read(fd, buffer, size);
         const off_t at = lseek(fd, 0, SEEK_CUR);
         {
             std::unique_lock lock(mutex_);
