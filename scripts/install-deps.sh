@@ -35,7 +35,7 @@ locales=(fr_FR.UTF-8 fr_FR.ISO-8859-1)
 case $mode in
   "") ;;
   --program) packages=("${program[@]}") locales=() ;;
-  # GoogleTest from its sources, libgcrypt as the oracle.
+  # GoogleTest from its sources; libgcrypt gives BLAKE2b-512 (CNG has none) and is the oracle.
   --windows)
     packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
               googletest libgcrypt-mingw-w64-dev xvfb xauth nsis zip twm)
