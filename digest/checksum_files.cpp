@@ -25,7 +25,8 @@ constexpr std::u16string_view kShaSidecars[] = {u".sha512", u".sha512sum", u".b2
                                                 u".sha256", u".sha256sum", u".sha1",
                                                 u".sha1sum"};
 
-// The file that a SHA sidecar is named after: its own name without the suffix.
+} // namespace
+
 std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar) {
     for (const std::u16string_view suffix : kShaSidecars)
         if (sidecar.size() > suffix.size() && sidecar.ends_with(suffix) &&
@@ -33,6 +34,8 @@ std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar) {
             return sidecar.substr(0, sidecar.size() - suffix.size());
     return std::nullopt;
 }
+
+namespace {
 
 ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
     ChecksumListParser parser;

@@ -96,6 +96,10 @@ std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
 // How many of the entries name a file that exists, counting no further than `enough`.
 std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough);
 
+// The file that a SHA or BLAKE2b sidecar (NAME.sha256, NAME.b2 …) is named after: its own name
+// without the suffix; nothing for any other name.
+std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar);
+
 // The file's sidecar: the first of NAME.md5, NAME.sha512, NAME.sha512sum, NAME.b2,
 // NAME.sha256, NAME.sha256sum, NAME.sha1 and NAME.sha1sum that holds a checksum of it, and
 // those checksums: a checksum alone, or the entries that name the file. Each entry's name is

@@ -30,7 +30,10 @@ OutsideFileUse UseOfOutsideFile(const std::u16string& path) {
     }
     use.list.entries = NamedEntries(path, reading.entries);
     use.list.clearSigned = reading.clearSigned;
-    if (use.list.entries.size() >= 2)
+    // A SHA or BLAKE2b sidecar of one checksum fills the main window as an MD5 list of one entry
+    // does; another list of one such entry is still checked in the list window.
+    const bool sidecar = ShaSidecarsFile(path).has_value();
+    if (use.list.entries.size() >= 2 || (HoldsOtherThanMd5(use.list.entries) && !sidecar))
         use.kind = OutsideFileUse::Kind::WholeList;
     else if (use.list.entries.size() == 1)
         use.kind = OutsideFileUse::Kind::OneEntry;

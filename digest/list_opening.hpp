@@ -22,9 +22,9 @@ bool HoldsOtherThanMd5(const std::vector<ListEntry>& entries);
 struct OutsideFileUse {
     enum class Kind {
         OrdinaryFile, // no list: the file to check
-        OneEntry,     // a list of exactly one entry, any algorithm: its file and checksum
-                      // fill the window
-        WholeList,    // two entries or more
+        OneEntry,     // exactly one entry, MD5 or in a SHA or BLAKE2b sidecar (NAME.sha256):
+                      // its file and checksum fill the window
+        WholeList,    // two entries or more, or one other than MD5 in any other list
         LongList,     // a list longer than read here, checked whole and read by its check
         BrokenList,   // entries, then a line that is no list line: a file, and the user is told
     };

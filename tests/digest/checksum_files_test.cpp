@@ -302,8 +302,8 @@ TEST(ChecksumBesideFile, SidecarsOfEveryAlgorithm) {
     }
 }
 
-// Which lists the list window checks whole: two entries or more, whatever their algorithm; a
-// list of one entry of any algorithm fills the main window.
+// Which lists the list window checks whole: two entries or more, or one other than MD5; a SHA
+// or BLAKE2b sidecar of one checksum fills the main window as an MD5 list of one entry does.
 TEST(WholeListToCheck, TwoEntriesOrMore) {
     struct Case {
         const char* label;
@@ -316,8 +316,8 @@ TEST(WholeListToCheck, TwoEntriesOrMore) {
         {"clear-signed, two SHA-256 entries",
          kSigned + kSha256 + "  present.iso\n" + kSha256 + "  other.iso\n" + kSignature, 2, true},
         {"two MD5 entries, both files present", kA + "  present.iso\n" + kB + "  other.iso\n", 2},
-        {"one SHA-256 entry, its file present", kSha256 + "  present.iso\n", std::nullopt},
-        {"one SHA-1 entry, its file absent", "SHA1 (absent.iso) = " + kSha1 + "\n", std::nullopt},
+        {"one SHA-256 entry, its file present", kSha256 + "  present.iso\n", 1},
+        {"one SHA-1 entry, its file absent", "SHA1 (absent.iso) = " + kSha1 + "\n", 1},
         {"one MD5 entry, its file present", kA + "  present.iso\n", std::nullopt},
         {"clear-signed MD5, one file present", kSigned + kA + "  present.iso\n" + kSignature,
          std::nullopt},
