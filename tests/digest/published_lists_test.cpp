@@ -100,8 +100,7 @@ TEST(ChecksumBesideFile, FormsOfTheNameAndOfTheLine) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        const fs::path file = dir.Write(name, "");
-        fs::copy_file(downloads.Image(1), file, fs::copy_options::overwrite_existing);
+        const fs::path file = dir.Write(name, RandomBytes(101, 1)); // the image's bytes
         dir.Write(c.listName, c.list);
         const BesideChecksum found = ChecksumBesideFile(PathOf(file), kGo);
         EXPECT_EQ(U8(found.checksum), c.checksum) << c.label;
