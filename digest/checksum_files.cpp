@@ -21,10 +21,12 @@ namespace {
 
 // A file's sidecars, its own name followed by one of these, in the order they are looked for.
 constexpr std::u16string_view kMd5Sidecar = u".md5";
-constexpr std::u16string_view kShaSidecars[] = {u".sha512",    u".sha512sum", u".sha256",
-                                                u".sha256sum", u".sha1",      u".sha1sum"};
+constexpr std::u16string_view kShaSidecars[] = {u".sha512", u".sha512sum", u".b2",
+                                                u".sha256", u".sha256sum", u".sha1",
+                                                u".sha1sum"};
 
-// The file that a SHA sidecar is named after: its own name without the suffix.
+} // namespace
+
 std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar) {
     for (const std::u16string_view suffix : kShaSidecars)
         if (sidecar.size() > suffix.size() && sidecar.ends_with(suffix) &&
@@ -32,6 +34,8 @@ std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar) {
             return sidecar.substr(0, sidecar.size() - suffix.size());
     return std::nullopt;
 }
+
+namespace {
 
 ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
     ChecksumListParser parser;
@@ -135,12 +139,13 @@ std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
             // A checksum alone names no file, but in NAME.sha256 and the like it is NAME's.
             if (ownFile && entry.algorithm != Algorithm::Md5)
                 named.push_back(ListEntry{FileNamePart(*ownFile), *ownFile,
-                                          Utf8ToUtf16(entry.checksum), entry.algorithm});
+                                          Utf8ToUtf16(entry.checksum), entry.algorithm,
+                                          entry.also});
             continue;
         }
         named.push_back(ListEntry{WrittenName(entry.name),
                                   pathOf(PathText(entry.name)), Utf8ToUtf16(entry.checksum),
-                                  entry.algorithm});
+                                  entry.algorithm, entry.also});
     }
     return named;
 }
@@ -164,39 +169,71 @@ std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_
     return count;
 }
 
-std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSigned) {
+std::optional<Sidecar> FindSidecar(const std::u16string& path) {
     std::vector<std::u16string_view> suffixes = {kMd5Sidecar};
     suffixes.insert(suffixes.end(), std::begin(kShaSidecars), std::end(kShaSidecars));
     const std::u16string file = AbsolutePathText(path);
     for (const std::u16string_view suffix : suffixes) {
-        const auto entries = ReadChecksumList(path + std::u16string(suffix), clearSigned);
+        Sidecar sidecar{path + std::u16string(suffix), {}, false};
+        const auto entries = ReadChecksumList(sidecar.path, &sidecar.clearSigned);
         if (!entries)
             continue;
-        std::vector<ListEntry> found;
         for (const ChecksumEntry& entry : *entries) {
             if (!entry.name.empty() && !SamePathText(EntryPath(path, entry.name), file))
                 continue;
-            found.push_back(ListEntry{entry.name.empty() ? FileNamePart(path)
-                                                         : WrittenName(entry.name),
-                                      path, Utf8ToUtf16(entry.checksum), entry.algorithm});
+            sidecar.entries.push_back(
+                ListEntry{entry.name.empty() ? FileNamePart(path)
+                                             : WrittenName(entry.name),
+                          path, Utf8ToUtf16(entry.checksum), entry.algorithm, entry.also});
         }
-        if (!found.empty())
-            return found;
+        if (!sidecar.entries.empty())
+            return sidecar;
     }
-    return {};
+    return std::nullopt;
+}
+
+std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSigned) {
+    auto sidecar = FindSidecar(path);
+    if (!sidecar)
+        return {};
+    if (clearSigned)
+        *clearSigned = sidecar->clearSigned;
+    return std::move(sidecar->entries);
+}
+
+void TakeListedChecksum(ListedChecksum& listed, std::u16string_view checksum,
+                        AlgorithmSet candidates) {
+    using Kind = ListedChecksum::Kind;
+    if (listed.kind == Kind::Conflict || candidates.empty())
+        return;
+    if (listed.kind == Kind::None) {
+        listed = ListedChecksum{Kind::Found, std::u16string(checksum), candidates};
+        return;
+    }
+    // Two checksums that may be digests by one algorithm: the same, or a conflict.
+    if (const AlgorithmSet both = listed.candidates & candidates; !both.empty()) {
+        if (SameTextNoCase(listed.checksum, checksum))
+            listed.candidates = both; // a tag narrows an untagged line
+        else
+            listed = ListedChecksum{Kind::Conflict, {}, {}};
+        return;
+    }
+    if (Strength(candidates.First()) > Strength(listed.candidates.First()))
+        listed = ListedChecksum{Kind::Found, std::u16string(checksum), candidates};
+}
+
+ListedChecksum SidecarListedChecksum(const std::u16string& path) {
+    ListedChecksum listed;
+    for (const ListEntry& entry : SidecarEntries(path))
+        TakeListedChecksum(listed, entry.checksum, entry.Candidates());
+    return listed;
 }
 
 std::optional<std::u16string> SidecarChecksum(const std::u16string& path) {
-    std::optional<std::u16string> found;
-    for (const ListEntry& entry : SidecarEntries(path)) {
-        if (entry.algorithm != Algorithm::Md5)
-            return std::nullopt;
-        if (!found)
-            found = entry.checksum;
-        else if (!SameTextNoCase(*found, entry.checksum))
-            return std::nullopt;
-    }
-    return found;
+    ListedChecksum listed = SidecarListedChecksum(path);
+    if (listed.kind != ListedChecksum::Kind::Found)
+        return std::nullopt;
+    return std::move(listed.checksum);
 }
 
 } // namespace digest

@@ -74,6 +74,13 @@ struct ListEntry {
     std::u16string path;     // where it leads, a relative name counting from the list's folder
     std::u16string checksum; // as the list gives it
     Algorithm algorithm = Algorithm::Md5;
+    AlgorithmSet also = {}; // as ChecksumEntry's: BLAKE2b-512 beside SHA-512 for 128 untagged digits
+    // Every algorithm the checksum may be a digest of, to try in one read (MatchChecksum).
+    AlgorithmSet Candidates() const {
+        AlgorithmSet candidates = also;
+        candidates.Add(algorithm);
+        return candidates;
+    }
 };
 
 // When the file is a checksum list, its entries that name a file, in the list's order. A
@@ -89,14 +96,43 @@ std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
 // How many of the entries name a file that exists, counting no further than `enough`.
 std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough);
 
-// The checksums that the file's sidecar holds for it: a checksum alone, or the entries that name
-// the file. The sidecar is the first of NAME.md5, NAME.sha512, NAME.sha512sum, NAME.sha256,
-// NAME.sha256sum, NAME.sha1 and NAME.sha1sum that holds any; each entry's name is the file's
-// as the sidecar writes it (its own name for a checksum alone), its path the file's.
+// The file that a SHA or BLAKE2b sidecar (NAME.sha256, NAME.b2 …) is named after: its own name
+// without the suffix; nothing for any other name.
+std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar);
+
+// The file's sidecar: the first of NAME.md5, NAME.sha512, NAME.sha512sum, NAME.b2,
+// NAME.sha256, NAME.sha256sum, NAME.sha1 and NAME.sha1sum that holds a checksum of it, and
+// those checksums: a checksum alone, or the entries that name the file. Each entry's name is
+// the file's as the sidecar writes it (its own name for a checksum alone), its path the file's.
+struct Sidecar {
+    std::u16string path;
+    std::vector<ListEntry> entries; // at least one
+    bool clearSigned = false;
+};
+std::optional<Sidecar> FindSidecar(const std::u16string& path);
+
+// The entries of the file's sidecar (FindSidecar); none without one.
 std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSigned = nullptr);
 
-// The MD5 checksum that the file's sidecar holds for it, when it holds MD5 checksums alone and
-// they all agree.
+// What one list says of one file: the checksum it gives, the strongest where it gives several
+// of different algorithms (Strength), or a conflict: two different checksums that may be
+// digests by the same algorithm.
+struct ListedChecksum {
+    enum class Kind { None, Found, Conflict };
+    Kind kind = Kind::None;
+    std::u16string checksum; // Found: as the list gives it
+    AlgorithmSet candidates; // Found: the algorithms to try (ListEntry::Candidates)
+    bool operator==(const ListedChecksum&) const = default;
+};
+// Adds one more checksum of the file from the same list.
+void TakeListedChecksum(ListedChecksum& listed, std::u16string_view checksum,
+                        AlgorithmSet candidates);
+
+// What the file's sidecar says of it, any algorithm.
+ListedChecksum SidecarListedChecksum(const std::u16string& path);
+
+// The checksum that the file's sidecar holds for it, any algorithm: the strongest, unless two
+// of its checksums of one algorithm disagree.
 std::optional<std::u16string> SidecarChecksum(const std::u16string& path);
 
 } // namespace digest

@@ -11,8 +11,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // "TAG (name) = HASH", and "TAG(name)= HASH" as openssl dgst writes it.
 constexpr std::string_view kTagEnd = ") = ";
 constexpr std::string_view kTightTagEnd = ")= ";
-// No tag is longer ("SHA2-512").
-constexpr std::size_t kLongestTag = 8;
+// No tag is longer ("BLAKE2B-512").
+constexpr std::size_t kLongestTag = 11;
 // A PGP clear signature's armour.
 constexpr std::string_view kSignedMessage = "-----BEGIN PGP SIGNED MESSAGE-----";
 constexpr std::string_view kSignatureStart = "-----BEGIN PGP SIGNATURE-----";
@@ -56,20 +56,29 @@ std::optional<std::string> Unescape(std::string_view name) {
     return plain;
 }
 
+// A checksum without a tag, its algorithms told by its number of digits; nothing when no
+// algorithm has that many.
+std::optional<ChecksumEntry> UntaggedEntry(std::string_view checksum, std::string_view name) {
+    AlgorithmSet candidates = CandidatesOfDigits(checksum.size());
+    if (candidates.empty() || !IsHexText(checksum))
+        return std::nullopt;
+    ChecksumEntry entry{std::string(checksum), std::string(name), candidates.First(), {}};
+    for (const Algorithm other : candidates.List())
+        if (other != entry.algorithm)
+            entry.also.Add(other);
+    return entry;
+}
+
 // "HASH  name", "HASH *name" or "HASH name": the number of digits tells the algorithm.
 std::optional<ChecksumEntry> PlainEntry(std::string_view text) {
     const std::size_t digits = text.find_first_of(" \t");
-    if (digits == std::string_view::npos || !IsHexText(text.substr(0, digits)))
-        return std::nullopt;
-    const auto algorithm = AlgorithmOfDigits(digits);
-    if (!algorithm)
+    if (digits == std::string_view::npos)
         return std::nullopt;
     std::size_t nameStart = digits + 1;
     // The text or binary marker, unless it is all there is of the name.
     if (text.size() > nameStart + 1 && (text[nameStart] == ' ' || text[nameStart] == '*'))
         ++nameStart;
-    return ChecksumEntry{std::string(text.substr(0, digits)), std::string(text.substr(nameStart)),
-                         *algorithm};
+    return UntaggedEntry(text.substr(0, digits), text.substr(nameStart));
 }
 
 // "TAG (name) = HASH" or "TAG(name)= HASH"; the name may itself hold the end mark, the last one
@@ -90,7 +99,7 @@ std::optional<ChecksumEntry> TaggedEntry(std::string_view text) {
     const std::string_view checksum = rest.substr(end + endMark.size());
     if (checksum.size() != DigestDigits(*algorithm) || !IsHexText(checksum))
         return std::nullopt;
-    return ChecksumEntry{std::string(checksum), std::string(rest.substr(0, end)), *algorithm};
+    return ChecksumEntry{std::string(checksum), std::string(rest.substr(0, end)), *algorithm, {}};
 }
 
 std::optional<ChecksumEntry> LineEntry(std::string_view text) {
@@ -194,8 +203,8 @@ bool ChecksumListParser::TakeListLine(std::string_view line) {
         return true;
 
     const std::string_view bare = WithoutTrailingBlanks(line);
-    if (const auto algorithm = AlgorithmOfDigits(bare.size()); algorithm && IsHexText(bare)) {
-        entries_.push_back(ChecksumEntry{std::string(bare), {}, *algorithm});
+    if (auto alone = UntaggedEntry(bare, {})) {
+        entries_.push_back(std::move(*alone));
         return true;
     }
 

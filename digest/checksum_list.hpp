@@ -19,14 +19,24 @@ struct ChecksumEntry {
     std::string name;     // the name's bytes, escapes undone; it may carry folders. Empty
                           // for a line that is a checksum alone, as a file's own
                           // "NAME.md5" or "NAME.sha256" often holds
-    Algorithm algorithm = Algorithm::Md5;
+    Algorithm algorithm = Algorithm::Md5; // the one its tag names, or the first its length
+                                          // allows
+    AlgorithmSet also = {}; // the others its length allows, without a tag: BLAKE2b-512 beside
+                       // SHA-512 for 128 digits (b2sum's lines are sha512sum's); none otherwise
+    // Every algorithm the checksum may be a digest of: `algorithm` and `also`.
+    AlgorithmSet Candidates() const {
+        AlgorithmSet candidates = also;
+        candidates.Add(algorithm);
+        return candidates;
+    }
     bool operator==(const ChecksumEntry&) const = default;
 };
 
 // Reads a checksum list as it arrives, piece by piece. Lines are "HASH  name" or "HASH *name"
 // (a single blank also separates them), "TAG (name) = HASH" or "TAG(name)= HASH", or HASH alone;
 // a line that starts with a backslash has its name escaped ("\\", "\n", "\r"). A tag names the
-// algorithm (algorithm.hpp); without one, the number of digits does. One list may mix them.
+// algorithm (algorithm.hpp); without one, the number of digits does, and 128 digits are SHA-512
+// or BLAKE2b-512 (`also`), tried both ways by the check. One list may mix them.
 // Lines end with LF or CR LF, and blanks may come before the checksum. Blank lines and lines
 // whose first non-blank character is "#" are skipped. A text that starts with a PGP clear
 // signature's armour is read as its signed text (dash-escaped lines unescaped), the armour's

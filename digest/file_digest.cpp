@@ -2,8 +2,10 @@
 
 #include "digest/digest_error.hpp"
 #include "digest/hash_context.hpp"
+#include "digest/multi_digest.hpp"
 #include "digest/native_file.hpp"
 #include "digest/read_ahead.hpp"
+#include "digest/text_rules.hpp"
 
 #include <memory>
 
@@ -22,11 +24,11 @@ std::u16string HexText(const std::vector<unsigned char>& digest) {
     return text;
 }
 
-} // namespace
-
-std::u16string FileDigest(const std::u16string& path, Algorithm algorithm, ReadObserver* observer,
-                          ReadThread reads) {
-    const std::unique_ptr<HashContext> hash = NewHashContext(algorithm);
+// Opens the file and hands each of its pieces to `hash`, with the observer told as FileMd5 tells
+// it. readSize: the reads' size on the caller's thread.
+template <class Hash>
+void ReadInto(const std::u16string& path, Hash& hash, ReadObserver* observer, ReadThread reads,
+              std::size_t readSize) {
     // Shared with the reads: a read left running after a stop keeps its file until it returns.
     const auto file = std::make_shared<const NativeFile>(NativeFile::OpenForDigest(path));
     if (observer)
@@ -38,19 +40,58 @@ std::u16string FileDigest(const std::u16string& path, Algorithm algorithm, ReadO
         return file->ReadForDigest(buffer, size);
     };
     const TakePiece take = [&](const unsigned char* bytes, std::size_t size) {
-        hash->Update(bytes, size);
+        hash.Update(bytes, size);
         total += size;
         if (observer && !observer->Read(total))
             throw Cancelled();
     };
     if (reads == ReadThread::Caller)
-        ReadOnCaller(read, take, algorithm == Algorithm::Md5 ? kReadSize : kShaReadSize);
+        ReadOnCaller(read, take, readSize);
     else
         ReadAhead(read, take, [&] {
             if (observer && !observer->Waiting(total))
                 throw Cancelled();
         });
+}
+
+} // namespace
+
+std::u16string FileDigest(const std::u16string& path, Algorithm algorithm, ReadObserver* observer,
+                          ReadThread reads) {
+    const std::unique_ptr<HashContext> hash = NewHashContext(algorithm);
+    ReadInto(path, *hash, observer, reads,
+             algorithm == Algorithm::Md5 ? kReadSize : kShaReadSize);
     return HexText(hash->Final());
+}
+
+std::vector<AlgorithmDigest> FileDigests(const std::u16string& path, AlgorithmSet algorithms,
+                                         ReadObserver* observer, ReadThread reads) {
+    const std::vector<Algorithm> list = algorithms.List();
+    if (list.empty())
+        return {};
+    if (list.size() == 1)
+        return {AlgorithmDigest{list.front(), FileDigest(path, list.front(), observer, reads)}};
+    std::vector<std::unique_ptr<HashContext>> hashes;
+    for (const Algorithm algorithm : list)
+        hashes.push_back(NewHashContext(algorithm));
+    // Reading ahead, the caller's core hashes and the other reads: a helper then shares both.
+    MultiDigest hash(std::move(hashes), reads == ReadThread::Ahead && UsableCores() >= 2);
+    ReadInto(path, hash, observer, reads, kShaReadSize);
+    const std::vector<std::vector<unsigned char>> digests = hash.Final();
+    std::vector<AlgorithmDigest> named;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        named.push_back(AlgorithmDigest{list[i], HexText(digests[i])});
+    return named;
+}
+
+ChecksumMatch MatchChecksum(const std::u16string& path, std::u16string_view checksum,
+                            AlgorithmSet candidates, ReadObserver* observer, ReadThread reads) {
+    ChecksumMatch match;
+    match.digests = FileDigests(path, candidates, observer, reads);
+    for (const AlgorithmDigest& digest : match.digests)
+        if (SameTextNoCase(digest.digest, checksum))
+            match.matched = digest.algorithm;
+    return match;
 }
 
 } // namespace digest

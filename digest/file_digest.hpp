@@ -4,7 +4,9 @@
 #include "digest/file_md5.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace digest {
 
@@ -18,5 +20,31 @@ constexpr std::size_t kShaReadSize = 64 * 1024;
 // Error before the open when the system cannot give the algorithm.
 std::u16string FileDigest(const std::u16string& path, Algorithm algorithm,
                           ReadObserver* observer = nullptr, ReadThread reads = ReadThread::Ahead);
+
+// One digest of a file, among those of one read.
+struct AlgorithmDigest {
+    Algorithm algorithm = Algorithm::Md5;
+    std::u16string digest; // lowercase hexadecimal digits
+    bool operator==(const AlgorithmDigest&) const = default;
+};
+
+// The file's digests by every algorithm of the set, in the enum's order, from a single read of
+// it (none, unread, for an empty set), with every rule of FileDigest. Reading ahead with two
+// usable cores, the hashing is shared between the caller's thread and one helper thread
+// (multi_digest.hpp); with the reads on the caller's thread (both cores have work already) they
+// are hashed one after the other.
+std::vector<AlgorithmDigest> FileDigests(const std::u16string& path, AlgorithmSet algorithms,
+                                         ReadObserver* observer = nullptr,
+                                         ReadThread reads = ReadThread::Ahead);
+
+// A checksum held against a file's digests by each of its candidate algorithms, from one read.
+struct ChecksumMatch {
+    std::optional<Algorithm> matched;     // the algorithm whose digest is the checksum
+    std::vector<AlgorithmDigest> digests; // every digest computed, each candidate's
+};
+// The checksum's letter case does not count. Raises what FileDigests raises.
+ChecksumMatch MatchChecksum(const std::u16string& path, std::u16string_view checksum,
+                            AlgorithmSet candidates, ReadObserver* observer = nullptr,
+                            ReadThread reads = ReadThread::Ahead);
 
 } // namespace digest

@@ -30,7 +30,10 @@ OutsideFileUse UseOfOutsideFile(const std::u16string& path) {
     }
     use.list.entries = NamedEntries(path, reading.entries);
     use.list.clearSigned = reading.clearSigned;
-    if (use.list.entries.size() >= 2 || HoldsOtherThanMd5(use.list.entries))
+    // A SHA or BLAKE2b sidecar of one checksum fills the main window as an MD5 list of one entry
+    // does; another list of one such entry is still checked in the list window.
+    const bool sidecar = ShaSidecarsFile(path).has_value();
+    if (use.list.entries.size() >= 2 || (HoldsOtherThanMd5(use.list.entries) && !sidecar))
         use.kind = OutsideFileUse::Kind::WholeList;
     else if (use.list.entries.size() == 1)
         use.kind = OutsideFileUse::Kind::OneEntry;
@@ -45,21 +48,8 @@ std::optional<ListToCheck> WholeListToCheck(const std::u16string& listPath) {
 }
 
 std::optional<ListToCheck> SidecarToCheck(const std::u16string& path) {
-    ListToCheck sidecar;
-    const std::vector<ListEntry> entries = SidecarEntries(path, &sidecar.clearSigned);
-    if (!HoldsOtherThanMd5(entries))
-        return std::nullopt;
-    // A sidecar that gives the same checksum twice, by name and alone, has it read once.
-    for (const ListEntry& entry : entries) {
-        const bool again =
-            std::any_of(sidecar.entries.begin(), sidecar.entries.end(), [&](const ListEntry& kept) {
-                return kept.algorithm == entry.algorithm &&
-                       SameTextNoCase(kept.checksum, entry.checksum);
-            });
-        if (!again)
-            sidecar.entries.push_back(entry);
-    }
-    return sidecar;
+    (void)path;
+    return std::nullopt;
 }
 
 } // namespace digest

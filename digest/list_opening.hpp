@@ -14,7 +14,7 @@ struct ListToCheck {
     bool clearSigned = false; // inside a PGP clear signature, which nothing here verifies
 };
 
-// Whether any entry is of another algorithm than MD5: the main window checks MD5 alone.
+// Whether any entry is of another algorithm than MD5.
 bool HoldsOtherThanMd5(const std::vector<ListEntry>& entries);
 
 // What a file named from outside becomes in verify mode, decided from one read of it, no further
@@ -22,8 +22,9 @@ bool HoldsOtherThanMd5(const std::vector<ListEntry>& entries);
 struct OutsideFileUse {
     enum class Kind {
         OrdinaryFile, // no list: the file to check
-        OneEntry,     // an MD5 list of exactly one entry: its file and checksum fill the window
-        WholeList,    // two entries or more, or any entry of another algorithm than MD5
+        OneEntry,     // exactly one entry, MD5 or in a SHA or BLAKE2b sidecar (NAME.sha256):
+                      // its file and checksum fill the window
+        WholeList,    // two entries or more, or one other than MD5 in any other list
         LongList,     // a list longer than read here, checked whole and read by its check
         BrokenList,   // entries, then a line that is no list line: a file, and the user is told
     };
@@ -36,8 +37,9 @@ OutsideFileUse UseOfOutsideFile(const std::u16string& path);
 // The entries to check whole when UseOfOutsideFile says WholeList.
 std::optional<ListToCheck> WholeListToCheck(const std::u16string& listPath);
 
-// When the file's sidecar holds a checksum of it of another algorithm than MD5: its checksums of
-// the file, each checked once. An MD5 sidecar fills the main window instead (SidecarChecksum).
+// Nothing any more: a sidecar of any algorithm fills the main window (SidecarChecksum, or
+// ChecksumBesideFile in published_lists.hpp, which says which list it came from). Kept while
+// the windows still ask.
 std::optional<ListToCheck> SidecarToCheck(const std::u16string& path);
 
 } // namespace digest

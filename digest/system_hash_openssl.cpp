@@ -19,6 +19,8 @@ const EVP_MD* Method(Algorithm algorithm) {
         return EVP_sha384();
     case Algorithm::Sha512:
         return EVP_sha512();
+    case Algorithm::Blake2b512:
+        return EVP_blake2b512();
     case Algorithm::Md5:
         break;
     }

@@ -1,6 +1,8 @@
 #include "digest/digest_error.hpp"
 #include "digest/system_hash.hpp"
 
+#include <gcrypt.h>
+
 // clang-format off
 #include <windows.h>
 #include <bcrypt.h> // after windows.h, whose types it takes
@@ -23,6 +25,7 @@ const wchar_t* AlgorithmId(Algorithm algorithm) {
         return BCRYPT_SHA512_ALGORITHM;
     case Algorithm::Sha224:
     case Algorithm::Md5:
+    case Algorithm::Blake2b512:
         break;
     }
     return nullptr;
@@ -75,9 +78,45 @@ class CngContext : public HashContext {
     DWORD size_ = 0;
 };
 
+// BLAKE2b-512, which CNG lacks, from libgcrypt. The library is readied once, by the first
+// thread that asks; the digests need no secure memory.
+class GcryptContext : public HashContext {
+  public:
+    explicit GcryptContext(Algorithm algorithm) : algorithm_(algorithm) {
+        static const bool ready = [] {
+            if (!gcry_check_version(GCRYPT_VERSION))
+                return false;
+            gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+            return true;
+        }();
+        if (!ready || gcry_md_open(&hash_, GCRY_MD_BLAKE2B_512, 0) != 0)
+            throw UnavailableHash(algorithm);
+    }
+    ~GcryptContext() override { gcry_md_close(hash_); }
+    GcryptContext(const GcryptContext&) = delete;
+    GcryptContext& operator=(const GcryptContext&) = delete;
+
+    void Update(const unsigned char* data, std::size_t size) override {
+        gcry_md_write(hash_, data, size);
+    }
+    std::vector<unsigned char> Final() override {
+        const unsigned char* digest = gcry_md_read(hash_, GCRY_MD_BLAKE2B_512);
+        if (!digest)
+            throw UnavailableHash(algorithm_);
+        return {digest, digest + gcry_md_get_algo_dlen(GCRY_MD_BLAKE2B_512)};
+    }
+
+  private:
+    Algorithm algorithm_;
+    gcry_md_hd_t hash_ = nullptr;
+};
+
 } // namespace
 
 std::unique_ptr<HashContext> NewSystemHash(Algorithm algorithm) {
+    if (algorithm == Algorithm::Blake2b512)
+        return std::make_unique<GcryptContext>(algorithm);
     return std::make_unique<CngContext>(algorithm);
 }
 

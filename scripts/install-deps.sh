@@ -37,7 +37,8 @@ locales=(fr_FR.UTF-8 fr_FR.ISO-8859-1)
 case $mode in
   "") ;;
   --program) packages=("${program[@]}") locales=() ;;
-  # GoogleTest from its sources; libgcrypt, the signatures' arithmetic and the tests' oracle.
+  # GoogleTest from its sources; libgcrypt gives BLAKE2b-512 (CNG has none) and OpenPGP's
+  # arithmetic, and is the tests' oracle.
   --windows)
     packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
               googletest libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev xvfb xauth nsis zip twm)

@@ -3,6 +3,7 @@
 #include "digest/file_md5.hpp"
 #include "digest/list_opening.hpp"
 #include "digest/native_path.hpp"
+#include "digest/published_lists.hpp"
 #include "test_support.hpp"
 
 #include <algorithm>
@@ -212,9 +213,9 @@ TEST(SidecarChecksum, WhatTheSidecarHoldsForTheFile) {
         {"a line for another file only", kA + "  other.iso\n", std::nullopt},
         {"a name in a subfolder", kA + "  sub/image.iso\n", std::nullopt},
         {"two lines that disagree", kA + "  image.iso\n" + kB + "  image.iso\n", std::nullopt},
-        {"no MD5: a 64-digit checksum", kA + kA + "\n", std::nullopt},
-        {"an MD5 and a SHA-256 checksum of the file", kA + "\n" + kA + kA + "  image.iso\n",
-         std::nullopt},
+        {"a 64-digit checksum", kA + kA + "\n", kA + kA},
+        {"an MD5 and a SHA-256 checksum of the file: the stronger",
+         kA + "\n" + kA + kA + "  image.iso\n", kA + kA},
         {"an empty sidecar", "", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -233,80 +234,77 @@ const std::string kSigned = "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\
 const std::string kSignature =
     "-----BEGIN PGP SIGNATURE-----\n\niQE=\n-----END PGP SIGNATURE-----\n";
 
-// What a list window would check: (algorithm's name, checksum) of each entry.
-std::vector<std::pair<std::string, std::string>> ChecksOf(const std::vector<ListEntry>& entries) {
-    std::vector<std::pair<std::string, std::string>> checks;
-    for (const ListEntry& entry : entries)
-        checks.emplace_back(U8(AlgorithmName(entry.algorithm)), U8(entry.checksum));
-    return checks;
-}
-
-// A sidecar of another algorithm than MD5 is checked in the list window, even for one checksum;
-// the first sidecar that holds any for the file is the one read, NAME.md5 first.
-TEST(SidecarToCheck, ShaSidecarsBesideTheFile) {
-    using Checks = std::vector<std::pair<std::string, std::string>>;
+// A sidecar of any algorithm fills the main window, its strongest checksum of the file, and
+// says its name; the first sidecar that holds any for the file is the one read, NAME.md5 first.
+TEST(ChecksumBesideFile, SidecarsOfEveryAlgorithm) {
+    using Kind = BesideChecksum::Kind;
+    const std::string kS512 = kSha256 + kSha256; // 128 digits
+    const AlgorithmSet kS512OrB2 = {Algorithm::Sha512, Algorithm::Blake2b512};
     struct Case {
         const char* label;
         std::vector<std::pair<std::string, std::string>> sidecars; // name, content
-        std::optional<Checks> checks; // nothing: the main window takes it (or nothing does)
-        bool clearSigned = false;
+        BesideChecksum expected;
     };
     const Case cases[] = {
         {"NAME.sha256, checksum alone",
          {{"image.iso.sha256", kSha256 + "\n"}},
-         Checks{{"SHA-256", kSha256}}},
+         {Kind::Found, U16(kSha256), Algorithm::Sha256, u"image.iso.sha256"}},
         {"NAME.sha256sum, sha256sum line",
          {{"image.iso.sha256sum", kSha256 + " *image.iso\n"}},
-         Checks{{"SHA-256", kSha256}}},
+         {Kind::Found, U16(kSha256), Algorithm::Sha256, u"image.iso.sha256sum"}},
         {"NAME.sha1, BSD line among others",
          {{"image.iso.sha1", "SHA1 (other.iso) = " + kSha1 + "\nSHA1 (image.iso) = " + kSha1}},
-         Checks{{"SHA-1", kSha1}}},
-        {"NAME.sha512 clear-signed",
-         {{"image.iso.sha512", kSigned + kSha256 + kSha256 + "  image.iso\n" + kSignature}},
-         Checks{{"SHA-512", kSha256 + kSha256}},
-         true},
-        {"a SHA-256 line in NAME.md5, with an MD5 one",
+         {Kind::Found, U16(kSha1), Algorithm::Sha1, u"image.iso.sha1"}},
+        {"NAME.sha512 clear-signed: 128 digits are tried both ways",
+         {{"image.iso.sha512", kSigned + kS512 + "  image.iso\n" + kSignature}},
+         {Kind::Found, U16(kS512), kS512OrB2, u"image.iso.sha512"}},
+        {"NAME.b2, b2sum line",
+         {{"image.iso.b2", kS512 + "  image.iso\n"}},
+         {Kind::Found, U16(kS512), kS512OrB2, u"image.iso.b2"}},
+        {"NAME.b2, b2sum --tag line",
+         {{"image.iso.b2", "BLAKE2b (image.iso) = " + kS512 + "\n"}},
+         {Kind::Found, U16(kS512), Algorithm::Blake2b512, u"image.iso.b2"}},
+        {"a SHA-256 line in NAME.md5, with an MD5 one: the stronger",
          {{"image.iso.md5", kA + "\n" + "SHA256 (image.iso) = " + kSha256 + "\n"}},
-         Checks{{"MD5", kA}, {"SHA-256", kSha256}}},
+         {Kind::Found, U16(kSha256), Algorithm::Sha256, u"image.iso.md5"}},
         {"the same checksum twice, by name and alone",
          {{"image.iso.sha256", kSha256 + "\n" + kSha256 + "  image.iso\n"}},
-         Checks{{"SHA-256", kSha256}}},
+         {Kind::Found, U16(kSha256), Algorithm::Sha256, u"image.iso.sha256"}},
+        {"two SHA-256 checksums that disagree",
+         {{"image.iso.sha256", kSha256 + "\n" + kA + kA + "  image.iso\n"}},
+         {Kind::Conflict, {}, {}, u"image.iso.sha256"}},
         {"NAME.md5 first",
          {{"image.iso.md5", kA + "\n"}, {"image.iso.sha256", kSha256 + "\n"}},
-         std::nullopt},
+         {Kind::Found, U16(kA), Algorithm::Md5, u"image.iso.md5"}},
         {"NAME.md5 without the file: the next one",
          {{"image.iso.md5", kA + "  other.iso\n"}, {"image.iso.sha256", kSha256 + "\n"}},
-         Checks{{"SHA-256", kSha256}}},
+         {Kind::Found, U16(kSha256), Algorithm::Sha256, u"image.iso.sha256"}},
         {"NAME.sha512 before NAME.sha256",
-         {{"image.iso.sha256", kSha256 + "\n"}, {"image.iso.sha512", kSha256 + kSha256 + "\n"}},
-         Checks{{"SHA-512", kSha256 + kSha256}}},
-        {"a sidecar for another file",
-         {{"image.iso.sha256", kSha256 + "  other.iso\n"}},
-         std::nullopt},
-        {"a sidecar that is no list", {{"image.iso.sha256", "voir le site\n"}}, std::nullopt},
+         {{"image.iso.sha256", kSha256 + "\n"}, {"image.iso.sha512", kS512 + "\n"}},
+         {Kind::Found, U16(kS512), kS512OrB2, u"image.iso.sha512"}},
+        {"a sidecar for another file", {{"image.iso.sha256", kSha256 + "  other.iso\n"}}, {}},
+        {"a sidecar that is no list", {{"image.iso.sha256", "voir le site\n"}}, {}},
     };
+    const std::atomic<bool> go{false};
     for (const Case& c : cases) {
         TempDir dir;
         const fs::path file = dir.Write("image.iso", "abc");
         for (const auto& [name, content] : c.sidecars)
             dir.Write(name, content);
-        const auto sidecar = SidecarToCheck(PathOf(file));
-        ASSERT_EQ(sidecar.has_value(), c.checks.has_value()) << c.label;
-        if (!sidecar)
-            continue;
-        EXPECT_EQ(ChecksOf(sidecar->entries), *c.checks) << c.label;
-        EXPECT_EQ(sidecar->clearSigned, c.clearSigned) << c.label;
-        for (const ListEntry& entry : sidecar->entries) {
-            EXPECT_EQ(U8(entry.name), "image.iso") << c.label;
-            EXPECT_TRUE(SamePathText(entry.path, PathOf(file))) << c.label;
-        }
-        EXPECT_FALSE(SidecarChecksum(PathOf(file))) << c.label << ": no MD5 for the main window";
+        const BesideChecksum found = ChecksumBesideFile(PathOf(file), go);
+        EXPECT_EQ(found.kind, c.expected.kind) << c.label;
+        EXPECT_EQ(U8(found.checksum), U8(c.expected.checksum)) << c.label;
+        EXPECT_TRUE(found.candidates == c.expected.candidates) << c.label;
+        EXPECT_EQ(U8(found.listName), U8(c.expected.listName)) << c.label;
+        // The main window's older question gets the same checksum.
+        const auto checksum = SidecarChecksum(PathOf(file));
+        EXPECT_EQ(checksum ? U8(*checksum) : "", U8(c.expected.checksum)) << c.label;
     }
 }
 
-// Which lists the list window checks whole: any with an entry other than MD5, whatever its
-// number of entries; MD5 lists as before (one existing file fills the main window).
-TEST(WholeListToCheck, AnyEntryOtherThanMd5) {
+// Which lists the list window checks whole: two entries or more, or one other than MD5; a SHA
+// or BLAKE2b sidecar of one checksum fills the main window as an MD5 list of one entry does.
+TEST(WholeListToCheck, TwoEntriesOrMore) {
     struct Case {
         const char* label;
         std::string list;
@@ -314,14 +312,15 @@ TEST(WholeListToCheck, AnyEntryOtherThanMd5) {
         bool clearSigned = false;
     };
     const Case cases[] = {
+        {"MD5 and SHA-256 for one file", kA + "  present.iso\n" + kSha256 + "  present.iso\n", 2},
+        {"clear-signed, two SHA-256 entries",
+         kSigned + kSha256 + "  present.iso\n" + kSha256 + "  other.iso\n" + kSignature, 2, true},
+        {"two MD5 entries, both files present", kA + "  present.iso\n" + kB + "  other.iso\n", 2},
         {"one SHA-256 entry, its file present", kSha256 + "  present.iso\n", 1},
         {"one SHA-1 entry, its file absent", "SHA1 (absent.iso) = " + kSha1 + "\n", 1},
-        {"MD5 and SHA-256 for one file", kA + "  present.iso\n" + kSha256 + "  present.iso\n", 2},
-        {"clear-signed SHA-256", kSigned + kSha256 + "  present.iso\n" + kSignature, 1, true},
         {"one MD5 entry, its file present", kA + "  present.iso\n", std::nullopt},
         {"clear-signed MD5, one file present", kSigned + kA + "  present.iso\n" + kSignature,
          std::nullopt},
-        {"two MD5 entries, both files present", kA + "  present.iso\n" + kB + "  other.iso\n", 2},
         {"a SHA-256 checksum alone, naming no file", kSha256 + "\n", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -334,22 +333,19 @@ TEST(WholeListToCheck, AnyEntryOtherThanMd5) {
             EXPECT_EQ(list->clearSigned, c.clearSigned) << c.label;
         }
     }
-    // A sidecar opened itself: its checksum alone is the file's it is named after.
+    // A sidecar opened itself: its checksum alone is the file's it is named after, and fills the
+    // main window as an MD5 one does.
     for (const char* sidecar :
-         {"present.iso.sha256", "present.iso.sha512sum", "present.iso.sha1"}) {
+         {"present.iso.sha256", "present.iso.sha512sum", "present.iso.sha1", "present.iso.b2"}) {
         TempDir dir;
         dir.Write("present.iso", "abc");
-        const auto list = WholeListToCheck(PathOf(dir.Write(sidecar, kSha256 + "\n")));
-        ASSERT_TRUE(list && list->entries.size() == 1) << sidecar;
-        EXPECT_EQ(U8(list->entries[0].name), "present.iso") << sidecar;
-        EXPECT_TRUE(SamePathText(list->entries[0].path, PathOf(dir.path() / "present.iso")));
+        const OutsideFileUse use = UseOfOutsideFile(PathOf(dir.Write(sidecar, kSha256 + "\n")));
+        ASSERT_EQ(use.kind, OutsideFileUse::Kind::OneEntry) << sidecar;
+        ASSERT_EQ(use.list.entries.size(), 1u) << sidecar;
+        EXPECT_EQ(U8(use.list.entries[0].name), "present.iso") << sidecar;
+        EXPECT_EQ(U8(use.list.entries[0].checksum), kSha256) << sidecar;
+        EXPECT_TRUE(SamePathText(use.list.entries[0].path, PathOf(dir.path() / "present.iso")));
     }
-    TempDir dir;
-    dir.Write("present.iso", "abc");
-    EXPECT_FALSE(WholeListToCheck(PathOf(dir.Write("present.iso.md5", kA + "\n"))))
-        << "an MD5 sidecar as before";
-    EXPECT_FALSE(SoleListedFile(PathOf(dir.Write("SHA256SUMS", kSha256 + "  present.iso\n"))))
-        << "the main window checks MD5 alone";
 }
 
 } // namespace

@@ -10,7 +10,10 @@ namespace digest {
 void PrintTo(const ChecksumEntry& entry, std::ostream* out) {
     *out << '{' << entry.checksum << ", \"" << entry.name.substr(0, 40)
          << (entry.name.size() > 40 ? "…" : "") << "\", "
-         << Utf16ToUtf8(AlgorithmName(entry.algorithm)).value_or("?") << '}';
+         << Utf16ToUtf8(AlgorithmName(entry.algorithm)).value_or("?");
+    for (const Algorithm other : entry.also.List())
+        *out << " or " << Utf16ToUtf8(AlgorithmName(other)).value_or("?");
+    *out << '}';
 }
 } // namespace digest
 
@@ -26,8 +29,13 @@ const std::string kSha384 = "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8
                             "072ba1e7cc2358baeca134c825a7";
 const std::string kSha512 = "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192"
                             "992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f";
+const std::string kBlake2b = "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87"
+                             "c5392aab792dc252d5de4533cc9518d38aa8dbf1925ab92386edd4009923";
 constexpr Algorithm kMd5 = Algorithm::Md5, kS1 = Algorithm::Sha1, kS224 = Algorithm::Sha224,
-                    kS256 = Algorithm::Sha256, kS384 = Algorithm::Sha384, kS512 = Algorithm::Sha512;
+                    kS256 = Algorithm::Sha256, kS384 = Algorithm::Sha384, kS512 = Algorithm::Sha512,
+                    kB2 = Algorithm::Blake2b512;
+// 128 digits without a tag: sha512sum's line and b2sum's are alike, so both are tried.
+constexpr AlgorithmSet kOrB2 = Algorithm::Blake2b512;
 
 // A Fedora-style CHECKSUM file: BSD lines and size comments inside a PGP clear signature.
 const std::string kFedoraChecksum =
@@ -92,7 +100,17 @@ const ListCase kCases[] = {
     {"sha224sum, binary marker", kSha224 + " *abc\n", Entries{{kSha224, "abc", kS224}}},
     {"sha256sum", kSha256 + "  abc\n", Entries{{kSha256, "abc", kS256}}},
     {"sha384sum", kSha384 + "  abc\n", Entries{{kSha384, "abc", kS384}}},
-    {"sha512sum, one blank", kSha512 + " abc", Entries{{kSha512, "abc", kS512}}},
+    {"sha512sum, one blank", kSha512 + " abc", Entries{{kSha512, "abc", kS512, kOrB2}}},
+    {"b2sum", kBlake2b + "  abc\n", Entries{{kBlake2b, "abc", kS512, kOrB2}}},
+    {"Arch-style b2sums.txt",
+     kBlake2b + "  archlinux-2024.01.01-x86_64.iso\n" + kSha512 + "  archlinux-bootstrap.tar.zst\n",
+     Entries{{kBlake2b, "archlinux-2024.01.01-x86_64.iso", kS512, kOrB2},
+             {kSha512, "archlinux-bootstrap.tar.zst", kS512, kOrB2}}},
+    {"BLAKE2b tag, as b2sum --tag writes it", "BLAKE2b (abc) = " + kBlake2b + "\n",
+     Entries{{kBlake2b, "abc", kB2}}},
+    {"openssl 3 BLAKE2B-512", "BLAKE2B-512(abc)= " + kBlake2b + "\n",
+     Entries{{kBlake2b, "abc", kB2}}},
+    {"BLAKE2b checksum alone", kBlake2b + "\n", Entries{{kBlake2b, "", kS512, kOrB2}}},
     {"SHA1 tag", "SHA1 (abc) = " + kSha1 + "\n", Entries{{kSha1, "abc", kS1}}},
     {"SHA224 tag", "SHA224 (abc) = " + kSha224 + "\n", Entries{{kSha224, "abc", kS224}}},
     {"SHA256 tag", "SHA256 (image.iso) = " + kSha256 + "\n",
@@ -106,7 +124,10 @@ const ListCase kCases[] = {
     {"tags of every algorithm mixed, as cksum -c takes them",
      "MD5 (a) = " + kA + "\nSHA1 (b) = " + kSha1 + "\nSHA2-384(c)= " + kSha384 + "\n" + kSha512 +
          "  d\n",
-     Entries{{kA, "a", kMd5}, {kSha1, "b", kS1}, {kSha384, "c", kS384}, {kSha512, "d", kS512}}},
+     Entries{{kA, "a", kMd5},
+             {kSha1, "b", kS1},
+             {kSha384, "c", kS384},
+             {kSha512, "d", kS512, kOrB2}}},
     {"SHA-256 checksum alone", kSha256 + "\n", Entries{{kSha256, "", kS256}}},
     {"sha256sum escaped name", "\\" + kSha256 + "  x\\ny\n", Entries{{kSha256, "x\ny", kS256}}},
     {"escaped SHA256 tag", "\\SHA256 (x\\ny) = " + kSha256 + "\n",
@@ -114,13 +135,16 @@ const ListCase kCases[] = {
     {"Fedora-style CHECKSUM", kFedoraChecksum,
      Entries{{kSha256, "Fedora-Workstation-Live-x86_64-39-1.5.iso", kS256}}},
     {"clear-signed, dash-escaped lines", kSignedWithEscapes,
-     Entries{{kSha512, "-notes.txt", kS512}, {kSha1, "a.iso", kS1}}},
+     Entries{{kSha512, "-notes.txt", kS512, kOrB2}, {kSha1, "a.iso", kS1}}},
     {"empty text", "", std::nullopt},
     {"comments only", "# nothing\n\n", std::nullopt},
     {"65 digits", kSha256 + "0  image.iso\n", std::nullopt},
     {"a tag whose digest has another length", "SHA256 (a) = " + kSha1 + "\n", std::nullopt},
     {"an unknown tag", "SHA3-256 (a) = " + kSha256 + "\n", std::nullopt},
     {"a tag in lower case", "sha256 (a) = " + kSha256 + "\n", std::nullopt},
+    {"b2sum --tag of another length", "BLAKE2b-256 (a) = " + kSha256 + "\n", std::nullopt},
+    {"a BLAKE2b tag with a SHA-256's digits", "BLAKE2b (a) = " + kSha256 + "\n", std::nullopt},
+    {"129 digits", kBlake2b + "0  a\n", std::nullopt},
     {"the tight end mark after a spaced tag", "SHA256 (a)= " + kSha256 + "\n", std::nullopt},
     {"text after the signature", kFedoraChecksum + kSha256 + "  unsigned.iso\n", std::nullopt},
     {"armour that is not the first line", "\n" + kFedoraChecksum, std::nullopt},

@@ -1,7 +1,9 @@
-// The SHA family's digests of files against the system's own tools (libgcrypt on Windows), on
-// the sizes where the padding takes one more block or not, and every rule of the MD5 check.
+// The SHA family's and BLAKE2b-512's digests of files against the system's own tools (libgcrypt on
+// Windows), on the sizes where the padding takes one more block or not, and every rule of the MD5
+// check; several digests from one read.
 #include "digest/digest_error.hpp"
 #include "digest/file_digest.hpp"
+#include "digest/text_rules.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -15,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr Algorithm kAll[] = {Algorithm::Md5,    Algorithm::Sha1,   Algorithm::Sha224,
-                              Algorithm::Sha256, Algorithm::Sha384, Algorithm::Sha512};
+constexpr auto& kAll = kAlgorithms;
+const AlgorithmSet kSha512OrBlake2b = {Algorithm::Sha512, Algorithm::Blake2b512};
 
 // CNG, the system's library on Windows, has no SHA-224.
 bool SystemHas(Algorithm algorithm) {
@@ -33,7 +35,8 @@ std::string Name(Algorithm algorithm) {
 }
 
 // 55 and 56 bytes: the last block of SHA-1 and SHA-256 holds the length or not (111 and 112 for
-// SHA-384 and SHA-512); 64 and 128 are whole blocks; the larger ones cross reads of every size.
+// SHA-384 and SHA-512); 64 and 128 are whole blocks (BLAKE2b's is 128); the larger ones cross
+// reads of every size.
 TEST(FileDigest, AgreesWithTheSystemsToolsAtEverySize) {
     TempDir dir;
     const std::size_t sizes[] = {
@@ -51,6 +54,59 @@ TEST(FileDigest, AgreesWithTheSystemsToolsAtEverySize) {
                     << Name(algorithm) << ", " << size << " bytes, reads "
                     << (reads == ReadThread::Caller ? "on the caller" : "ahead");
         }
+    }
+}
+
+// SHA-512 and BLAKE2b-512 from one read, on the caller's thread or shared with a helper, across
+// the helper's batches: the same digests as each alone, and each checksum named by what it is.
+TEST(FileDigests, SeveralDigestsFromOneRead) {
+    TempDir dir;
+    const std::size_t sizes[] = {0, 1, 111, 112, 128, 4096, (1 << 20) + 1, (3 << 20) + 5};
+    for (const std::size_t size : sizes) {
+        const fs::path file =
+            dir.Write("f" + std::to_string(size), RandomBytes(size, unsigned(size) + 7));
+        const std::vector<AlgorithmDigest> expected = {
+            {Algorithm::Sha512, U16(ToolDigestOf(file, Algorithm::Sha512))},
+            {Algorithm::Blake2b512, U16(ToolDigestOf(file, Algorithm::Blake2b512))}};
+        for (const ReadThread reads : {ReadThread::Caller, ReadThread::Ahead}) {
+            const std::string how = std::to_string(size) + " bytes, reads " +
+                                    (reads == ReadThread::Caller ? "on the caller" : "ahead");
+            EXPECT_EQ(FileDigests(PathOf(file), kSha512OrBlake2b, nullptr, reads), expected)
+                << how;
+            for (const AlgorithmDigest& each : expected) {
+                const ChecksumMatch match = MatchChecksum(
+                    PathOf(file), UpperAscii(each.digest), kSha512OrBlake2b, nullptr, reads);
+                EXPECT_EQ(match.matched, each.algorithm) << how;
+                EXPECT_EQ(match.digests, expected) << how;
+            }
+            const std::u16string other(128, u'0');
+            EXPECT_FALSE(MatchChecksum(PathOf(file), other, kSha512OrBlake2b, nullptr, reads)
+                             .matched)
+                << how;
+        }
+    }
+}
+
+// A stop while the helper hashes ends the read with Cancelled, never digests; the observer is told
+// as for one digest.
+TEST(FileDigests, StoppedBetweenBatches) {
+    struct StopAt : ReadObserver {
+        std::uint64_t at, opened = 0, last = 0;
+        explicit StopAt(std::uint64_t bytes) : at(bytes) {}
+        void Opened(std::uint64_t size) override { opened = size; }
+        bool Read(std::uint64_t bytes) override {
+            last = bytes;
+            return bytes < at;
+        }
+    };
+    TempDir dir;
+    const fs::path file = dir.Write("big.iso", RandomBytes(4 << 20, 3));
+    for (const ReadThread reads : {ReadThread::Caller, ReadThread::Ahead}) {
+        StopAt observer(2 << 20);
+        EXPECT_THROW(FileDigests(PathOf(file), kSha512OrBlake2b, &observer, reads), Cancelled);
+        EXPECT_EQ(observer.opened, 4u << 20);
+        EXPECT_GE(observer.last, 2u << 20);
+        EXPECT_LT(observer.last, 4u << 20);
     }
 }
 
@@ -75,6 +131,9 @@ TEST(FileDigest, RefusesWhatTheMd5CheckRefuses) {
                          FileOpenError)
                 << Name(algorithm) << ", " << path;
         }
+        for (const ReadThread reads : {ReadThread::Caller, ReadThread::Ahead})
+            EXPECT_THROW(FileDigests(PathOf(path), kSha512OrBlake2b, nullptr, reads), FileOpenError)
+                << "SHA-512 and BLAKE2b-512, " << path;
     }
 }
 

@@ -48,7 +48,8 @@ std::u16string PathOf(const std::filesystem::path& path) {
 #ifdef _WIN32
 std::string ToolDigestOf(const std::filesystem::path& file, digest::Algorithm algorithm) {
     static constexpr int kGcryptAlgorithms[] = {GCRY_MD_MD5,    GCRY_MD_SHA1,   GCRY_MD_SHA224,
-                                                GCRY_MD_SHA256, GCRY_MD_SHA384, GCRY_MD_SHA512};
+                                                GCRY_MD_SHA256, GCRY_MD_SHA384, GCRY_MD_SHA512,
+                                                GCRY_MD_BLAKE2B_512};
     const int id = kGcryptAlgorithms[static_cast<int>(algorithm)];
     gcry_md_hd_t hash = nullptr;
     if (gcry_md_open(&hash, id, 0) != 0)
@@ -67,8 +68,8 @@ std::string ToolDigestOf(const std::filesystem::path& file, digest::Algorithm al
 }
 #else
 std::string ToolDigestOf(const std::filesystem::path& file, digest::Algorithm algorithm) {
-    static constexpr const char* kTools[] = {"md5sum",    "sha1sum",   "sha224sum",
-                                             "sha256sum", "sha384sum", "sha512sum"};
+    static constexpr const char* kTools[] = {"md5sum",    "sha1sum",   "sha224sum", "sha256sum",
+                                             "sha384sum", "sha512sum", "b2sum"};
     const std::string command =
         std::string(kTools[static_cast<int>(algorithm)]) + " '" + file.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
