@@ -108,26 +108,6 @@ std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string&
     return std::move(reading.entries);
 }
 
-std::optional<ListedFile> SoleListedFile(const std::u16string& listPath) {
-    const auto entries = ReadChecksumList(listPath);
-    if (!entries || entries->size() > kMaxLookedUpEntries ||
-        std::any_of(entries->begin(), entries->end(),
-                    [](const ChecksumEntry& entry) { return entry.algorithm != Algorithm::Md5; }))
-        return std::nullopt;
-    std::optional<ListedFile> found;
-    for (const ChecksumEntry& entry : *entries) {
-        if (entry.name.empty())
-            continue;
-        std::u16string path = EntryPath(listPath, entry.name);
-        if (!IsExistingFile(path))
-            continue;
-        if (found)
-            return std::nullopt;
-        found = ListedFile{std::move(path), Utf8ToUtf16(entry.checksum)};
-    }
-    return found;
-}
-
 std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
                                     const std::vector<ChecksumEntry>& entries) {
     const std::optional<std::u16string> ownFile = ShaSidecarsFile(listPath);
@@ -150,24 +130,6 @@ std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
     return named;
 }
 
-std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath,
-                                                  bool* clearSigned) {
-    const auto entries = ReadChecksumList(listPath, clearSigned);
-    if (!entries)
-        return std::nullopt;
-    return NamedEntries(listPath, *entries);
-}
-
-std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough) {
-    std::size_t count = 0;
-    for (const ListEntry& entry : entries) {
-        if (count >= enough)
-            break;
-        if (IsExistingFile(entry.path))
-            ++count;
-    }
-    return count;
-}
 
 std::optional<Sidecar> FindSidecar(const std::u16string& path) {
     std::vector<std::u16string_view> suffixes = {kMd5Sidecar};

@@ -52,22 +52,6 @@ ListReading ReadList(const std::u16string& path, std::uint64_t readBytes);
 // makes of it.
 std::u16string EntryPath(const std::u16string& listPath, const std::string& name);
 
-// A file named by a checksum list, with the checksum the list gives it.
-struct ListedFile {
-    std::u16string path;
-    std::u16string checksum;
-};
-
-// Each entry's name is looked up on the caller's thread, the window's: a list of more entries
-// than this is taken as no list of one file, so that a hostile one cannot hold the window
-// (such a list is for a check of the whole list, on threads of its own).
-constexpr std::size_t kMaxLookedUpEntries = 1024;
-
-// When the file is a checksum list of MD5 entries alone, at most kMaxLookedUpEntries of them, and
-// exactly one of them names a file that exists, that file and its checksum. Relative names count
-// from the list's folder.
-std::optional<ListedFile> SoleListedFile(const std::u16string& listPath);
-
 // One entry of a checksum list that names a file.
 struct ListEntry {
     std::u16string name;     // as the rows and the report write it (WrittenName)
@@ -83,18 +67,9 @@ struct ListEntry {
     }
 };
 
-// When the file is a checksum list, its entries that name a file, in the list's order. A
-// checksum alone names none, except in a SHA sidecar (NAME.sha256 and the like, see
-// SidecarEntries): there it is NAME's.
-std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath,
-                                                  bool* clearSigned = nullptr);
-
 // The entries of the list at listPath that name a file, in the list's order.
 std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
                                     const std::vector<ChecksumEntry>& entries);
-
-// How many of the entries name a file that exists, counting no further than `enough`.
-std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_t enough);
 
 // The file that a SHA or BLAKE2b sidecar (NAME.sha256, NAME.b2 …) is named after: its own name
 // without the suffix; nothing for any other name.

@@ -6,6 +6,7 @@
 #include "digest/native_file.hpp"
 #include "digest/read_ahead.hpp"
 #include "digest/text_rules.hpp"
+#include "digest/usable_cores.hpp"
 
 #include <memory>
 

@@ -40,13 +40,6 @@ OutsideFileUse UseOfOutsideFile(const std::u16string& path) {
     return use;
 }
 
-std::optional<ListToCheck> WholeListToCheck(const std::u16string& listPath) {
-    OutsideFileUse use = UseOfOutsideFile(listPath);
-    if (use.kind != OutsideFileUse::Kind::WholeList)
-        return std::nullopt;
-    return std::move(use.list);
-}
-
 std::optional<ListToCheck> SidecarToCheck(const std::u16string& path) {
     (void)path;
     return std::nullopt;

@@ -34,9 +34,6 @@ struct OutsideFileUse {
 };
 OutsideFileUse UseOfOutsideFile(const std::u16string& path);
 
-// The entries to check whole when UseOfOutsideFile says WholeList.
-std::optional<ListToCheck> WholeListToCheck(const std::u16string& listPath);
-
 // Nothing any more: a sidecar of any algorithm fills the main window (SidecarChecksum, or
 // ChecksumBesideFile in published_lists.hpp, which says which list it came from). Kept while
 // the windows still ask.

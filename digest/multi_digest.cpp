@@ -6,12 +6,12 @@
 #include <exception>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 namespace digest {
 
 // Two batches: the caller fills one while the helper hashes the other. The helper is handed a
-// batch only once it has finished the previous one, so the batch being filled is never read.
+// batch only once it has finished the previous one, so the batch being filled is never read. The
+// helper owns what it hashes with: a worker let go never reaches what its starter freed.
 struct MultiDigest::Shared {
     struct Batch {
         std::unique_ptr<unsigned char[]> bytes{new unsigned char[kBatchBytes]};
@@ -19,48 +19,56 @@ struct MultiDigest::Shared {
     };
     Batch batches[2];
     int filling = 0;
+    std::vector<std::unique_ptr<HashContext>> others; // hashed by the helper
 
     Mutex mutex;
     Condition changed;
     const Batch* handed = nullptr; // the batch the helper hashes, or is to hash
     bool stop = false;
     std::exception_ptr failure; // the helper's
-    std::thread helper;
+
+    void Help() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stop || handed; });
+            if (stop)
+                return;
+            const Batch* batch = handed;
+            lock.unlock();
+            try {
+                for (const auto& hash : others)
+                    hash->Update(batch->bytes.get(), batch->size);
+            } catch (...) {
+                lock.lock();
+                failure = std::current_exception();
+                handed = nullptr;
+                changed.notify_all();
+                return;
+            }
+            lock.lock();
+            handed = nullptr;
+            changed.notify_all();
+        }
+    }
 };
 
 MultiDigest::MultiDigest(std::vector<std::unique_ptr<HashContext>> hashes, bool spread)
     : hashes_(std::move(hashes)) {
     if (!spread || hashes_.size() < 2)
         return;
-    auto shared = std::make_unique<Shared>();
-    Shared* s = shared.get();
+    auto shared = std::make_shared<Shared>();
+    for (std::size_t i = 1; i < hashes_.size(); ++i)
+        shared->others.push_back(std::move(hashes_[i]));
     try {
-        s->helper = std::thread([this, s] {
-            std::unique_lock lock(s->mutex);
-            for (;;) {
-                s->changed.wait(lock, [s] { return s->stop || s->handed; });
-                if (s->stop)
-                    return;
-                const Shared::Batch* batch = s->handed;
-                lock.unlock();
-                try {
-                    for (std::size_t i = 1; i < hashes_.size(); ++i)
-                        hashes_[i]->Update(batch->bytes.get(), batch->size);
-                } catch (...) {
-                    lock.lock();
-                    s->failure = std::current_exception();
-                    s->handed = nullptr;
-                    s->changed.notify_all();
-                    return;
-                }
-                lock.lock();
-                s->handed = nullptr;
-                s->changed.notify_all();
-            }
-        });
+        helper_ = std::make_unique<Worker>(
+            [shared](const Worker::StopToken&) { shared->Help(); });
     } catch (const std::system_error&) {
-        return; // no thread: all are hashed here
+        // No thread: all are hashed here.
+        for (std::size_t i = 0; i < shared->others.size(); ++i)
+            hashes_[i + 1] = std::move(shared->others[i]);
+        return;
     }
+    hashes_.resize(1);
     shared_ = std::move(shared);
 }
 
@@ -72,7 +80,7 @@ MultiDigest::~MultiDigest() {
         shared_->stop = true;
     }
     shared_->changed.notify_all();
-    shared_->helper.join();
+    helper_->Stop();
 }
 
 void MultiDigest::HashHere(const unsigned char* data, std::size_t size) {
@@ -127,6 +135,9 @@ std::vector<std::vector<unsigned char>> MultiDigest::Final() {
     std::vector<std::vector<unsigned char>> digests;
     for (const auto& hash : hashes_)
         digests.push_back(hash->Final());
+    if (shared_)
+        for (const auto& hash : shared_->others)
+            digests.push_back(hash->Final());
     return digests;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "digest/hash_context.hpp"
+#include "digest/worker.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -18,7 +19,7 @@ class MultiDigest {
 
     // hashes: at least one. spread: whether a helper thread may take the others.
     MultiDigest(std::vector<std::unique_ptr<HashContext>> hashes, bool spread);
-    // Stops the helper, which ends the batch it hashes, and joins it.
+    // Stops the helper, which ends the batch it hashes, as every worker ends.
     ~MultiDigest();
     MultiDigest(const MultiDigest&) = delete;
     MultiDigest& operator=(const MultiDigest&) = delete;
@@ -33,8 +34,9 @@ class MultiDigest {
     void HashHere(const unsigned char* data, std::size_t size);
     void Hand();
 
-    std::vector<std::unique_ptr<HashContext>> hashes_;
-    std::unique_ptr<Shared> shared_; // null: every hash is made on the caller's thread
+    std::vector<std::unique_ptr<HashContext>> hashes_; // all, or the first when shared_ has the others
+    std::shared_ptr<Shared> shared_; // null: every hash is made on the caller's thread
+    std::unique_ptr<Worker> helper_;
 };
 
 } // namespace digest

@@ -97,8 +97,20 @@ TEST(ReadChecksumList, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(ReadChecksumList(u"")) << "an empty name";
 }
 
+namespace {
+
+// The file a list's last entry leads to, and its checksum, as the windows take the list.
+std::optional<ListEntry> LastListed(const std::u16string& listPath) {
+    OutsideFileUse use = UseOfOutsideFile(listPath);
+    if (use.list.entries.empty())
+        return std::nullopt;
+    return use.list.entries.back();
+}
+
+} // namespace
+
 // The names a list gives are bytes: one that is not UTF-8 still reaches its file.
-TEST(SoleListedFile, NamesThatAreNotUtf8) {
+TEST(ListedNames, NamesThatAreNotUtf8) {
 #ifdef _WIN32
     GTEST_SKIP() << "names are UTF-16 on Windows, never stray bytes";
 #else
@@ -106,7 +118,7 @@ TEST(SoleListedFile, NamesThatAreNotUtf8) {
     const std::string name = "caf\xE9.iso";
     dir.Write(name, "abc");
     const fs::path list = dir.Write("MD5SUMS", kB + "  absent.iso\n" + kA + " *" + name + "\n");
-    const auto listed = SoleListedFile(PathText(list.string()));
+    const auto listed = LastListed(PathText(list.string()));
     ASSERT_TRUE(listed);
     EXPECT_EQ(NativePath(listed->path), (dir.path() / name).string());
     EXPECT_EQ(U8(listed->checksum), kA);
@@ -115,7 +127,7 @@ TEST(SoleListedFile, NamesThatAreNotUtf8) {
 
 // Names as lists written on Windows give them: either separator, a drive, a root of the list's
 // own drive, any letter case.
-TEST(SoleListedFile, NamesWithBackslashesAndDrives) {
+TEST(ListedNames, NamesWithBackslashesAndDrives) {
 #ifndef _WIN32
     GTEST_SKIP() << "backslashes and drive letters name files on Windows only";
 #else
@@ -130,7 +142,7 @@ TEST(SoleListedFile, NamesWithBackslashesAndDrives) {
          {std::string("sous\\a.iso"), std::string("sous/a.iso"), std::string(".\\sous\\a.iso"),
           std::string("SOUS\\A.ISO"), full, slashes, full.substr(2)}) {
         const fs::path list = dir.Write("MD5SUMS", kB + "  absent.iso\n" + kA + " *" + name + "\n");
-        const auto listed = SoleListedFile(PathOf(list));
+        const auto listed = LastListed(PathOf(list));
         ASSERT_TRUE(listed) << name;
         EXPECT_TRUE(SamePathText(listed->path, PathOf(file))) << name << ": " << U8(listed->path);
         EXPECT_TRUE(IsExistingFile(listed->path)) << name;
@@ -140,7 +152,7 @@ TEST(SoleListedFile, NamesWithBackslashesAndDrives) {
 
 // "lnk/.." is the parent of the link's target for the system, not the folder that holds lnk:
 // the file a list names is the one md5sum opens with that name, and so is its sidecar.
-TEST(SoleListedFile, ANameThroughALinkedFolderIsTheFileTheSystemOpens) {
+TEST(ListedNames, ANameThroughALinkedFolderIsTheFileTheSystemOpens) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows folds \"..\" as text before it follows a link";
 #else
@@ -165,7 +177,7 @@ TEST(SoleListedFile, ANameThroughALinkedFolderIsTheFileTheSystemOpens) {
     for (const Case& c : cases) {
         const fs::path list = dir.path() / c.listPath;
         std::ofstream(list) << c.line;
-        const auto listed = SoleListedFile(PathText(list.string()));
+        const auto listed = LastListed(PathText(list.string()));
         ASSERT_TRUE(listed) << c.label;
         EXPECT_EQ(U8(FileMd5(listed->path)), oracle) << c.label;
         fs::remove(list);
@@ -177,20 +189,6 @@ TEST(SoleListedFile, ANameThroughALinkedFolderIsTheFileTheSystemOpens) {
     ASSERT_TRUE(sidecar);
     EXPECT_EQ(U8(*sidecar), oracle);
 #endif
-}
-
-// Every entry's name is looked up on the window's thread: past a bound, none is.
-TEST(SoleListedFile, ListsOfMoreEntriesThanLookedUpAreNoListOfOneFile) {
-    TempDir dir;
-    dir.Write("present.iso", "abc");
-    for (const std::size_t count : {kMaxLookedUpEntries, kMaxLookedUpEntries + 1}) {
-        std::string text = kA + "  present.iso\n";
-        for (std::size_t i = 1; i < count; ++i)
-            text += kB + "  absent-" + std::to_string(i) + ".iso\n";
-        const fs::path list = dir.Write("MD5SUMS", text);
-        EXPECT_EQ(SoleListedFile(PathText(list.string())).has_value(), count <= kMaxLookedUpEntries)
-            << count << " entries";
-    }
 }
 
 TEST(SidecarChecksum, WhatTheSidecarHoldsForTheFile) {
@@ -304,7 +302,7 @@ TEST(ChecksumBesideFile, SidecarsOfEveryAlgorithm) {
 
 // Which lists the list window checks whole: two entries or more, or one other than MD5; a SHA
 // or BLAKE2b sidecar of one checksum fills the main window as an MD5 list of one entry does.
-TEST(WholeListToCheck, TwoEntriesOrMore) {
+TEST(UseOfOutsideFile, TwoEntriesOrMoreAreCheckedWhole) {
     struct Case {
         const char* label;
         std::string list;
@@ -327,10 +325,12 @@ TEST(WholeListToCheck, TwoEntriesOrMore) {
         TempDir dir;
         dir.Write("present.iso", "abc");
         dir.Write("other.iso", "");
-        const auto list = WholeListToCheck(PathOf(dir.Write("SHA256SUMS", c.list)));
-        ASSERT_EQ(list ? std::optional(list->entries.size()) : std::nullopt, c.entries) << c.label;
-        if (list) {
-            EXPECT_EQ(list->clearSigned, c.clearSigned) << c.label;
+        const OutsideFileUse use = UseOfOutsideFile(PathOf(dir.Write("SHA256SUMS", c.list)));
+        const bool whole = use.kind == OutsideFileUse::Kind::WholeList;
+        ASSERT_EQ(whole ? std::optional(use.list.entries.size()) : std::nullopt, c.entries)
+            << c.label;
+        if (whole) {
+            EXPECT_EQ(use.list.clearSigned, c.clearSigned) << c.label;
         }
     }
     // A sidecar opened itself: its checksum alone is the file's it is named after, and fills the

@@ -2,6 +2,7 @@
 // and what a sidecar or a list yields is what its entries say.
 #include "digest/checksum_files.hpp"
 #include "digest/file_exists.hpp"
+#include "digest/list_opening.hpp"
 #include "digest/native_path.hpp"
 #include "digest/text_rules.hpp"
 #include "digest/utf.hpp"
@@ -64,17 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (sidecar)
         FUZZ_CHECK(digest::IsMd5Text(*sidecar));
 
-    // As a list: a file it names that exists, with that entry's checksum.
-    const auto listed = digest::SoleListedFile(listPath);
-    if (listed) {
-        FUZZ_CHECK(parsed && parsed->size() <= digest::kMaxLookedUpEntries);
-        FUZZ_CHECK(digest::IsExistingFile(listed->path));
-        bool named = false;
-        for (const auto& entry : *parsed)
-            named = named || (!entry.name.empty() &&
-                              digest::EntryPath(listPath, entry.name) == listed->path &&
-                              digest::Utf8ToUtf16(entry.checksum) == listed->checksum);
-        FUZZ_CHECK(named);
+    // As a file named from outside: a list of one entry brings that entry, its file and its
+    // checksum as the list gives them; every entry of a whole list is one of the list's.
+    const digest::OutsideFileUse use = digest::UseOfOutsideFile(listPath);
+    using Kind = digest::OutsideFileUse::Kind;
+    if (use.kind == Kind::OneEntry)
+        FUZZ_CHECK(use.list.entries.size() == 1);
+    if (use.kind == Kind::OneEntry || use.kind == Kind::WholeList) {
+        FUZZ_CHECK(parsed && use.list.entries.size() <= parsed->size());
+        for (const digest::ListEntry& listed : use.list.entries) {
+            bool named = false;
+            for (const auto& entry : *parsed)
+                named = named || digest::Utf8ToUtf16(entry.checksum) == listed.checksum;
+            FUZZ_CHECK(named);
+        }
     }
     return 0;
 }
