@@ -30,6 +30,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A path from a name's bytes: UTF-8 on Windows, the bytes themselves elsewhere.
+fs::path Utf8Path(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
 using digest::Algorithm;
 using digest::ListForm;
 using digest::SaveOutcome;
@@ -76,7 +81,7 @@ std::vector<std::string> AwkwardNames() {
 void WriteFiles(const fs::path& folder, const std::vector<std::string>& names) {
     unsigned seed = 1;
     for (const std::string& name : names) {
-        const fs::path file = folder / fs::path(name);
+        const fs::path file = folder / Utf8Path(name);
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << testing_support::RandomBytes(100 + seed * 37, seed);
         ++seed;
@@ -125,7 +130,7 @@ TEST(ListCreation, ListsReadBackCleanByTheSystemsToolsAndOurParser) {
                 EXPECT_EQ((*entries)[i].name, walked[i].name);
                 EXPECT_EQ((*entries)[i].algorithm, c.algorithm);
                 // The oracle is given a plain name: its own output escapes the others.
-                fs::copy_file(dir.path() / fs::path(walked[i].name), copy.path() / "plain",
+                fs::copy_file(dir.path() / Utf8Path(walked[i].name), copy.path() / "plain",
                               fs::copy_options::overwrite_existing);
                 EXPECT_EQ((*entries)[i].checksum,
                           testing_support::ToolDigestOf(copy.path() / "plain", c.algorithm));

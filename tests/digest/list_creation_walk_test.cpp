@@ -20,6 +20,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A path from a name's bytes: UTF-8 on Windows, the bytes themselves elsewhere.
+fs::path Utf8Path(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
 using digest::LeftOutReason;
 using testing_support::PathOf;
 using testing_support::TempDir;
@@ -53,7 +58,7 @@ const char* const kTree[] = {"b",   "a.txt", "a/b",      "a/.z",   "A",     "a-"
 
 void MakeTree(const fs::path& root) {
     for (const char* name : kTree) {
-        const fs::path file = root / fs::u8path(name);
+        const fs::path file = root / Utf8Path(name);
         fs::create_directories(file.parent_path());
         std::ofstream(file) << name;
     }
