@@ -69,7 +69,7 @@ digest::ListForm ListCreationWindow::form() const {
 }
 
 std::u16string ListCreationWindow::ListPath() const {
-    return digest::PathInFolder(listFolder_, listName_);
+    return digest::FileInFolder(listFolder_, listName_);
 }
 
 void ListCreationWindow::ChooseAlgorithm(std::size_t index) {

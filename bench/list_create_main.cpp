@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
                                   {algorithm, digest::UsableCores(), std::nullopt}, nullptr);
     creation.WaitEnded(std::chrono::hours(24));
     const digest::SaveResult saved =
-        creation.Save(digest::PathInFolder(folder, name), form, {true, true});
+        creation.Save(digest::FileInFolder(folder, name), form, {true, true});
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("files %zu seconds %.3f\n", creation.doneCount(), seconds);

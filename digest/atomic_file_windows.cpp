@@ -17,7 +17,6 @@ WriteResult Failure(DWORD error) {
         return {WriteOutcome::Refused, static_cast<int>(error)};
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
         return {WriteOutcome::Full, static_cast<int>(error)};
     default:
         return {WriteOutcome::Failed, static_cast<int>(error)};

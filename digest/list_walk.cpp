@@ -128,10 +128,7 @@ class Walker {
 
   private:
     static std::u16string Child(const std::u16string& folder, const std::u16string& name) {
-        std::u16string path = folder;
-        if (path.empty() || !IsSeparator(path.back()))
-            path += kSeparator;
-        return path + name;
+        return FileInFolder(folder, name);
     }
 
     // Folders are walked from a stack of their own: no depth of folders exhausts the thread's.
@@ -191,6 +188,13 @@ class Walker {
 };
 
 } // namespace
+
+std::u16string FileInFolder(const std::u16string& folder, const std::u16string& name) {
+    std::u16string path = folder;
+    if (path.empty() || !IsSeparator(path.back()))
+        path += kSeparator;
+    return path + name;
+}
 
 Walk WalkForList(const WalkRequest& request) {
     return Walker(request).Run();

@@ -52,6 +52,9 @@ Walk WalkForList(const WalkRequest& request);
 // Absolute, without a trailing separator (except the root's).
 std::u16string CommonFolder(const std::vector<std::u16string>& given);
 
+// The file of that name in the folder: the path the list is written to.
+std::u16string FileInFolder(const std::u16string& folder, const std::u16string& name);
+
 // The name of a file as the list writes it: its path relative to the folder, with "/" between
 // folders, "../" when it is outside; the path itself (with "/") when no relative name reaches it.
 // Both absolute.
