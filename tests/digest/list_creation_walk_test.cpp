@@ -36,7 +36,8 @@ std::vector<std::string> Names(const digest::Walk& walk) {
     return names;
 }
 
-std::vector<std::string> LeftOutNames(const digest::Walk& walk, LeftOutReason reason) {
+[[maybe_unused]] std::vector<std::string> LeftOutNames(const digest::Walk& walk,
+                                                      LeftOutReason reason) {
     std::vector<std::string> names;
     for (const digest::LeftOut& left : walk.leftOut)
         if (left.reason == reason)
