@@ -130,8 +130,8 @@ TEST(ListCreation, ListsReadBackCleanByTheSystemsToolsAndOurParser) {
                 EXPECT_EQ((*entries)[i].name, walked[i].name);
                 EXPECT_EQ((*entries)[i].algorithm, c.algorithm);
                 // The oracle is given a plain name: its own output escapes the others.
-                fs::copy_file(dir.path() / Utf8Path(walked[i].name), copy.path() / "plain",
-                              fs::copy_options::overwrite_existing);
+                fs::remove(copy.path() / "plain");
+                fs::copy_file(dir.path() / Utf8Path(walked[i].name), copy.path() / "plain");
                 EXPECT_EQ((*entries)[i].checksum,
                           testing_support::ToolDigestOf(copy.path() / "plain", c.algorithm));
             }

@@ -51,9 +51,10 @@ digest::Walk WalkOf(const fs::path& folder, bool includeHidden = true,
     return digest::WalkForList({{PathOf(folder)}, PathOf(folder), listName, includeHidden});
 }
 
-// Files of names that sort differently by bytes than by any language's rule, with upper case,
+// Files of names that sort differently by bytes than by any language's rule, with upper case
+// (none equal to another but for case: Windows would take them for one),
 // dots and folders that sort before and after the files beside them.
-const char* const kTree[] = {"b",   "a.txt", "a/b",      "a/.z",   "A",     "a-",
+const char* const kTree[] = {"b",   "a.txt", "a/b",      "a/.z",   "C",     "a-",
                              "Z/y", ".hid",  ".dir/one", "é",      "e",     "sub/sub/deep",
                              "~",   "a0",    "sp ace",   " lead",  "_x"};
 
