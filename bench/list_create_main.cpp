@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         creation.Save(digest::FileInFolder(folder, name), form, {true, true});
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("files %zu seconds %.3f\n", creation.doneCount(), seconds);
+    std::printf("files %zu at-once %u seconds %.3f\n", creation.doneCount(), creation.filesAtOnce(),
+                seconds);
     return saved.outcome == digest::SaveOutcome::Saved ? 0 : 1;
 }
