@@ -4,7 +4,7 @@
 // and leaving unreadable files out. Prints "files COUNT seconds SECONDS"; exit 0 once written.
 #include "digest/list_creation.hpp"
 #include "digest/native_path.hpp"
-#include "digest/read_ahead.hpp"
+#include "digest/usable_cores.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     const std::u16string folder = digest::CommonFolder(given);
     const std::u16string name = digest::DefaultListName(algorithm);
     digest::ListCreation creation({given, folder, name, true},
-                                  {algorithm, digest::UsableCores(), std::nullopt}, nullptr);
+                                  {algorithm, digest::UsableCores(), std::nullopt});
     creation.WaitEnded(std::chrono::hours(24));
     const digest::SaveResult saved =
         creation.Save(digest::FileInFolder(folder, name), form, {true, true});

@@ -46,7 +46,7 @@ std::unique_ptr<digest::ListCreation> Created(const fs::path& folder, Algorithm 
                                               std::u16string listName = u"LIST") {
     auto creation = std::make_unique<digest::ListCreation>(
         digest::WalkRequest{{PathOf(folder)}, PathOf(folder), std::move(listName), true},
-        digest::CreationSettings{algorithm, cores, std::nullopt}, nullptr);
+        digest::CreationSettings{algorithm, cores, std::nullopt});
     EXPECT_TRUE(creation->WaitEnded(std::chrono::seconds(120)));
     return creation;
 }
@@ -181,7 +181,7 @@ TEST(ListCreation, CancelledMidListWritesNothing) {
     const auto previous = digest::SetReadFunction(&SlowRead);
     digest::ListCreation creation(
         digest::WalkRequest{{PathOf(dir.path())}, PathOf(dir.path()), u"SHA256SUMS", true},
-        digest::CreationSettings{Algorithm::Sha256, 2, std::nullopt}, nullptr);
+        digest::CreationSettings{Algorithm::Sha256, 2, std::nullopt});
     while (creation.bytesDone() == 0 && !creation.ended())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     creation.Cancel();
@@ -234,7 +234,7 @@ TEST(ListCreation, OneFileAtATimeWhereTheStorageSeeks) {
     for (const Case& c : {Case{1, false, 1}, Case{2, true, 1}, Case{2, false, 2}}) {
         digest::ListCreation creation(
             digest::WalkRequest{{PathOf(dir.path())}, PathOf(dir.path()), u"LIST", true},
-            digest::CreationSettings{Algorithm::Sha1, c.cores, c.oneAtATime}, nullptr);
+            digest::CreationSettings{Algorithm::Sha1, c.cores, c.oneAtATime});
         ASSERT_TRUE(creation.WaitEnded(std::chrono::seconds(20)));
         EXPECT_EQ(creation.filesAtOnce(), c.filesAtOnce);
         EXPECT_EQ(creation.doneCount(), 2u);
