@@ -50,7 +50,7 @@ class ListWindow {
     bool checking() const { return check_ != nullptr; }
     // The rows: empty until the list is read.
     const std::vector<digest::ListEntry>& entries() const { return *entries_; }
-    const std::vector<digest::EntryState>& states() const { return states_; }
+    const digest::EntryStates& states() const { return states_; }
     // A row's texts: its name, and its result ("Correspond", "Illisible : TEXT"…).
     std::u16string NameText(std::size_t row) const;
     std::u16string ResultText(std::size_t row) const;
@@ -71,7 +71,7 @@ class ListWindow {
 
     ListView& view_;
     std::shared_ptr<const std::vector<digest::ListEntry>> entries_;
-    std::vector<digest::EntryState> states_;
+    digest::EntryStates states_;
     std::u16string reading_;
     std::unique_ptr<digest::ListCheck> check_; // while it runs
     bool hasEntries_ = false;

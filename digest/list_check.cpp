@@ -13,6 +13,7 @@
 #include "digest/utf.hpp"
 
 #include <algorithm>
+#include <map>
 #include <new>
 
 namespace digest {
@@ -164,10 +165,12 @@ struct ListCheck::Shared {
     std::size_t sizedCount = 0;
     std::uint64_t sizedBytes = 0;
 
-    // Each entry's result, written by the one thread that checks it, then marked done: the
-    // threads take no lock an entry, and one held by the system never holds the others.
-    std::vector<EntryState> states;
-    std::unique_ptr<std::atomic<bool>[]> done;
+    // Each entry's outcome, a byte, Waiting until the one thread that checks it writes it: the
+    // threads take no lock an entry, and one held by the system never holds the others. The
+    // system's text of the unreadable entries alone, under the lock: they are few.
+    std::size_t count = 0;
+    std::unique_ptr<std::atomic<EntryOutcome>[]> outcomes;
+    std::map<std::size_t, std::u16string> reasons;
     // The window's own: the entries whose result it took, and the first it has not.
     std::vector<bool> taken;
     std::size_t firstUntaken = 0;
@@ -203,12 +206,12 @@ void ListCheck::Start(std::size_t workers) {
                 s.given ? std::move(*s.given) : std::vector<ListEntry>());
             if (!s.given)
                 s.problem = {ListProblem::Kind::NotChecked, 0, 0, Utf8ToUtf16(error.what())};
-            s.states.assign(s.list->size(), EntryState{EntryOutcome::Cancelled, {}});
-            s.done = std::make_unique<std::atomic<bool>[]>(s.states.size());
-            for (std::size_t i = 0; i < s.states.size(); ++i)
-                s.done[i].store(true);
-            s.taken.assign(s.states.size(), false);
-            s.next.store(s.states.size());
+            s.count = s.list->size();
+            s.outcomes = std::make_unique<std::atomic<EntryOutcome>[]>(s.count);
+            for (std::size_t i = 0; i < s.count; ++i)
+                s.outcomes[i].store(EntryOutcome::Cancelled);
+            s.taken.assign(s.count, false);
+            s.next.store(s.count);
             s.prepared = true;
         }
     }
@@ -265,14 +268,22 @@ std::vector<std::pair<std::size_t, EntryState>> ListCheck::TakeChanges() {
     }
     std::vector<std::pair<std::size_t, EntryState>> news;
     // Past the entries claimed, none is done; those being read are news too.
-    const std::size_t end = std::min(s.next.load(), s.states.size());
+    const std::size_t end = std::min(s.next.load(), s.count);
     for (std::size_t i = s.firstUntaken; i < end; ++i) {
-        if (s.taken[i] || !s.done[i].load(std::memory_order_acquire))
+        if (s.taken[i])
             continue;
-        news.emplace_back(i, s.states[i]);
+        const EntryOutcome outcome = s.outcomes[i].load(std::memory_order_acquire);
+        if (outcome == EntryOutcome::Waiting)
+            continue;
+        EntryState state{outcome, {}};
+        if (outcome == EntryOutcome::Unreadable) {
+            std::lock_guard lock(s.mutex);
+            state.reason = s.reasons[i];
+        }
+        news.emplace_back(i, std::move(state));
         s.taken[i] = true;
     }
-    while (s.firstUntaken < s.states.size() && s.taken[s.firstUntaken])
+    while (s.firstUntaken < s.count && s.taken[s.firstUntaken])
         ++s.firstUntaken;
     for (const std::size_t index : Reading())
         if (!s.taken[index])
@@ -289,7 +300,7 @@ unsigned ListCheck::permilleDone() const {
         std::lock_guard lock(s.mutex);
         if (!s.prepared)
             return 0;
-        count = s.states.size();
+        count = s.count;
     }
     if (const std::uint64_t total = s.bytesToRead.load(); total > 0)
         return unsigned(std::min(s.bytesOfFilesDone.load(), total) * 1000 / total);
@@ -354,14 +365,14 @@ void ListCheck::Shared::Prepare() {
             ReadList();
         // Sized only when the bar counts bytes.
         sizes.assign(list->size() <= kMostEntriesSized ? list->size() : 0, 0);
-        states.assign(list->size(), EntryState{});
-        done = std::make_unique<std::atomic<bool>[]>(list->size());
+        outcomes = std::make_unique<std::atomic<EntryOutcome>[]>(list->size()); // Waiting
         taken.assign(list->size(), false);
+        count = list->size();
     } catch (const std::bad_alloc&) {
         list = std::make_shared<const std::vector<ListEntry>>();
         sizes.clear();
-        states.clear();
-        done.reset();
+        outcomes.reset();
+        count = 0;
         taken.clear();
         problem = {ListProblem::Kind::TooLarge, 0, kMaxStreamedListBytes, {}};
     }
@@ -682,8 +693,11 @@ void ListCheck::Shared::CheckInLanes(Worker& worker) {
 
 void ListCheck::Shared::SetState(std::size_t index, EntryState state) {
     const bool read = state.outcome != EntryOutcome::Cancelled;
-    states[index] = std::move(state);
-    done[index].store(true, std::memory_order_release);
+    if (state.outcome == EntryOutcome::Unreadable) {
+        std::lock_guard lock(mutex);
+        reasons[index] = std::move(state.reason);
+    }
+    outcomes[index].store(state.outcome, std::memory_order_release);
     if (read)
         entriesDone.fetch_add(1);
 }
