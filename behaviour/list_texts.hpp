@@ -50,8 +50,7 @@ std::u16string SummaryText(const Tally& tally);
 
 // The whole report: one line an entry, in the list's order, then the summary; each line ends
 // with "\n".
-std::u16string ReportText(const std::vector<ListEntry>& entries,
-                          const digest::EntryStates& states);
+std::u16string ReportText(const std::vector<ListEntry>& entries, const digest::EntryStates& states);
 
 // The files being read now: "Lecture : NAME · NAME", or nothing.
 std::u16string ReadingText(const std::vector<std::u16string_view>& names);

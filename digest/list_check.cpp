@@ -629,8 +629,9 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
         worker_.size.store(slot.file->sizeAtOpen(), std::memory_order_relaxed);
         slot.filled = 0;
         while (slot.filled < kLaneBufferBytes) {
-            const std::size_t got = slot.file->ReadForDigest(
-                slot.buffer.get() + slot.filled, std::min(kReadSize, kLaneBufferBytes - slot.filled));
+            const std::size_t got =
+                slot.file->ReadForDigest(slot.buffer.get() + slot.filled,
+                                         std::min(kReadSize, kLaneBufferBytes - slot.filled));
             if (got == 0) {
                 slot.atEnd = true;
                 break;
@@ -641,6 +642,13 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
             slot.tally->Count(slot.read);
             if (s_.cancelled.load(std::memory_order_relaxed))
                 throw Cancelled();
+            // A plain file that gave fewer bytes than asked, as many as it had at its open, is
+            // at its end: no read more to hear it say so (a system call a file, in lists of
+            // thousands of small files).
+            if (got < kReadSize && slot.file->isRegular() && slot.read == slot.file->sizeAtOpen()) {
+                slot.atEnd = true;
+                break;
+            }
         }
         if (slot.atEnd)
             worker_.entry.store(kNone);

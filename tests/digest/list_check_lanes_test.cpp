@@ -78,13 +78,13 @@ TEST(ListCheckLanes, AgreesWithMd5sumOnFilesOfManyLengths) {
     entries.push_back(Md5Entry(dir.path() / "absent", "d41d8cd98f00b204e9800998ecf8427e"));
     expected.push_back(EntryOutcome::Missing);
     const auto other = dir.Write("sha", RandomBytes(70'000));
-    entries.push_back({u"sha", PathOf(other), U16(ToolDigestOf(other, Algorithm::Sha256)),
-                       Algorithm::Sha256});
+    entries.push_back(
+        {u"sha", PathOf(other), U16(ToolDigestOf(other, Algorithm::Sha256)), Algorithm::Sha256});
     expected.push_back(EntryOutcome::Match);
 
     for (const ListCheckSettings& settings : kSettings) {
-        SCOPED_TRACE(testing::Message() << settings.cores << " cores, seeks "
-                                        << *settings.oneAtATime);
+        SCOPED_TRACE(testing::Message()
+                     << settings.cores << " cores, seeks " << *settings.oneAtATime);
         const Checked checked = CheckAll(entries, settings);
         for (std::size_t i = 0; i < entries.size(); ++i)
             EXPECT_EQ(checked.states[i].outcome, expected[i]) << U8(entries[i].name);
@@ -135,8 +135,8 @@ TEST(ListCheckLanes, AFileFailingMidReadIsUnreadableAndTheOthersGoOn) {
     TempDir dir;
     std::vector<ListEntry> entries;
     std::vector<EntryOutcome> expected;
-    const std::size_t sizes[] = {100,    kFailingSmall, 5000,   300'000, kFailingLarge,
-                                 65'536, 0,             70'000, 4096,    kFailingSmall + 1};
+    const std::size_t sizes[] = {100, kFailingSmall, 5000, 300'000,          kFailingLarge, 65'536,
+                                 0,   70'000,        4096, kFailingSmall + 1};
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
         const auto file = dir.Write("f" + std::to_string(i), RandomBytes(sizes[i], unsigned(i)));
         entries.push_back(Md5Entry(file, Md5sumOf(file)));
@@ -145,8 +145,8 @@ TEST(ListCheckLanes, AFileFailingMidReadIsUnreadableAndTheOthersGoOn) {
     }
     FailingReads failing;
     for (const ListCheckSettings& settings : kSettings) {
-        SCOPED_TRACE(testing::Message() << settings.cores << " cores, seeks "
-                                        << *settings.oneAtATime);
+        SCOPED_TRACE(testing::Message()
+                     << settings.cores << " cores, seeks " << *settings.oneAtATime);
         const Checked checked = CheckAll(entries, settings);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             EXPECT_EQ(checked.states[i].outcome, expected[i]) << i;
