@@ -99,6 +99,24 @@ std::u16string HexOf(const Md5::Digest& digest) {
     return text;
 }
 
+// NamedEntries, made a few thousand entries at a time, each lot's list lines freed once named:
+// a list of 200,000 lines never holds all its lines and all their names at once.
+std::vector<ListEntry> NamedEntriesFreeing(const std::u16string& listPath,
+                                           std::vector<ChecksumEntry> entries) {
+    constexpr std::size_t kAtATime = 4096;
+    std::vector<ListEntry> named;
+    named.reserve(entries.size());
+    std::vector<ChecksumEntry> lot;
+    for (std::size_t first = 0; first < entries.size(); first += kAtATime) {
+        const std::size_t end = std::min(entries.size(), first + kAtATime);
+        lot.assign(std::make_move_iterator(entries.begin() + std::ptrdiff_t(first)),
+                   std::make_move_iterator(entries.begin() + std::ptrdiff_t(end)));
+        for (ListEntry& entry : NamedEntries(listPath, lot))
+            named.push_back(std::move(entry));
+    }
+    return named;
+}
+
 // What a lane's file is read in before the lanes hash it: a small file whole (most files of a
 // folder are smaller), a larger one a piece of this size at a time. 16 lanes of it, for each of
 // two threads, bound what the reads hold: 2 MiB.
@@ -407,11 +425,11 @@ void ListCheck::Shared::Prepare() {
 }
 
 void ListCheck::Shared::ReadList() {
-    const ListReading reading = digest::ReadList(listPath, kMaxStreamedListBytes);
+    ListReading reading = digest::ReadList(listPath, kMaxStreamedListBytes);
     switch (reading.verdict) {
     case ListVerdict::List:
-        list =
-            std::make_shared<const std::vector<ListEntry>>(NamedEntries(listPath, reading.entries));
+        list = std::make_shared<const std::vector<ListEntry>>(
+            NamedEntriesFreeing(listPath, std::move(reading.entries)));
         return;
     case ListVerdict::Broken:
         problem = {ListProblem::Kind::Broken, reading.line, 0, {}};
@@ -632,6 +650,10 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
             const std::size_t got =
                 slot.file->ReadForDigest(slot.buffer.get() + slot.filled,
                                          std::min(kReadSize, kLaneBufferBytes - slot.filled));
+            // After every read, the last one too: a read held while the check was cancelled
+            // ends its file cancelled.
+            if (s_.cancelled.load(std::memory_order_relaxed))
+                throw Cancelled();
             if (got == 0) {
                 slot.atEnd = true;
                 break;
@@ -640,8 +662,6 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
             slot.read += got;
             worker_.bytes.store(slot.read, std::memory_order_relaxed);
             slot.tally->Count(slot.read);
-            if (s_.cancelled.load(std::memory_order_relaxed))
-                throw Cancelled();
             // A plain file that gave fewer bytes than asked, as many as it had at its open, is
             // at its end: no read more to hear it say so (a system call a file, in lists of
             // thousands of small files).

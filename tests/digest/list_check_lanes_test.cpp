@@ -150,8 +150,9 @@ TEST(ListCheckLanes, AFileFailingMidReadIsUnreadableAndTheOthersGoOn) {
         const Checked checked = CheckAll(entries, settings);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             EXPECT_EQ(checked.states[i].outcome, expected[i]) << i;
-            if (expected[i] == EntryOutcome::Unreadable)
+            if (expected[i] == EntryOutcome::Unreadable) {
                 EXPECT_EQ(checked.states[i].reason, SystemErrorText(kFailure));
+            }
         }
     }
 }
