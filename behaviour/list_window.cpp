@@ -42,6 +42,11 @@ void ListWindow::Tick() {
 }
 
 void ListWindow::TakeNewsAndProgress() {
+    // Between updates, only the end is looked for (a lock, no change of the view).
+    const auto now = std::chrono::steady_clock::now();
+    if (check_ && hasEntries_ && now - lastUpdate_ < kUpdateEvery && !check_->ended())
+        return;
+    lastUpdate_ = now;
     TakeNews();
     if (check_)
         view_.SetProgress(int(check_->permilleDone()));
