@@ -65,6 +65,14 @@ class EntryObserver : public ReadObserver {
     const std::atomic<bool>& cancelled_;
 };
 
+// What became of an entry whose file did not open: absent, or unreadable for the system's
+// reason (only the unreadable show one).
+EntryState OpenFailedState(int errorNumber) {
+    if (IsMissingFileError(errorNumber))
+        return {EntryOutcome::Missing, {}};
+    return {EntryOutcome::Unreadable, SystemErrorText(errorNumber)};
+}
+
 // What became of an entry whose open or read raised: the exception being handled.
 EntryState FailedState() {
     EntryState state;
@@ -73,9 +81,7 @@ EntryState FailedState() {
     } catch (const Cancelled&) {
         state.outcome = EntryOutcome::Cancelled;
     } catch (const FileOpenError& error) {
-        state.outcome = IsMissingFileError(error.errorNumber()) ? EntryOutcome::Missing
-                                                                : EntryOutcome::Unreadable;
-        state.reason = SystemErrorText(error.errorNumber());
+        state = OpenFailedState(error.errorNumber());
     } catch (const FileError& error) {
         state.outcome = EntryOutcome::Unreadable;
         state.reason = SystemErrorText(error.errorNumber());
@@ -531,7 +537,12 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
                 worker_.size.store(0);
                 worker_.bytes.store(0);
                 worker_.entry.store(index);
-                slot.file.emplace(NativeFile::OpenForDigest(entry.path));
+                NativeFile file = NativeFile::TryOpenForDigest(entry.path);
+                if (!file.isOpen()) {
+                    Retire(slot, OpenFailedState(file.openError()));
+                    continue;
+                }
+                slot.file.emplace(std::move(file));
                 worker_.size.store(slot.file->sizeAtOpen());
                 ReadBuffer(slot);
                 if (slot.atEnd)
