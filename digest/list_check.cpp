@@ -105,21 +105,28 @@ std::u16string HexOf(const Md5::Digest& digest) {
     return text;
 }
 
-// NamedEntries, made a few thousand entries at a time, each lot's list lines freed once named:
-// a list of 200,000 lines never holds all its lines and all their names at once.
+// NamedEntries, made a few thousand entries at a time from the last to the first, each lot's
+// list lines freed once named and their room given back as it halves: a list of 200,000 lines
+// never holds all its lines and all their names at once.
 std::vector<ListEntry> NamedEntriesFreeing(const std::u16string& listPath,
                                            std::vector<ChecksumEntry> entries) {
     constexpr std::size_t kAtATime = 4096;
-    std::vector<ListEntry> named;
-    named.reserve(entries.size());
+    std::vector<ListEntry> named(entries.size());
+    std::size_t first = named.size(); // named[first...] are made
     std::vector<ChecksumEntry> lot;
-    for (std::size_t first = 0; first < entries.size(); first += kAtATime) {
-        const std::size_t end = std::min(entries.size(), first + kAtATime);
-        lot.assign(std::make_move_iterator(entries.begin() + std::ptrdiff_t(first)),
-                   std::make_move_iterator(entries.begin() + std::ptrdiff_t(end)));
-        for (ListEntry& entry : NamedEntries(listPath, lot))
-            named.push_back(std::move(entry));
+    while (!entries.empty()) {
+        const std::size_t from = entries.size() > kAtATime ? entries.size() - kAtATime : 0;
+        lot.assign(std::make_move_iterator(entries.begin() + std::ptrdiff_t(from)),
+                   std::make_move_iterator(entries.end()));
+        entries.resize(from);
+        if (entries.size() < entries.capacity() / 2)
+            entries.shrink_to_fit();
+        std::vector<ListEntry> made = NamedEntries(listPath, lot);
+        for (auto entry = made.rbegin(); entry != made.rend(); ++entry)
+            named[--first] = std::move(*entry);
     }
+    // Room left by lines that name no file (a checksum alone).
+    named.erase(named.begin(), named.begin() + std::ptrdiff_t(first));
     return named;
 }
 
