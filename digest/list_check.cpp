@@ -616,8 +616,9 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
             busy = true;
             given = atEnd = done = false;
             file.reset();
+            // Not zeroed: a small file touches the first page of its buffer alone.
             if (!buffer)
-                buffer = std::make_unique<unsigned char[]>(kLaneBufferBytes);
+                buffer = std::make_unique_for_overwrite<unsigned char[]>(kLaneBufferBytes);
             filled = 0;
             read = 0;
             tally.emplace(size, counted);
