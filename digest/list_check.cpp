@@ -521,8 +521,7 @@ void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
 class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
   public:
     LaneFeed(Shared& shared, Worker& worker, const Md5LaneKernel& kernel)
-        : s_(shared), worker_(worker), slots_(kernel.lanes),
-          largeInLanesFrom_(LargeFilesThatPay(kernel)) {}
+        : s_(shared), worker_(worker), slots_(kernel.lanes) {}
 
     std::optional<std::uint64_t> NextMessage() override {
         for (;;) {
@@ -539,7 +538,6 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
             const std::size_t id = FreeSlot();
             Slot& slot = slots_[id];
             slot.Take(index, s_.sizes.empty() ? 0 : s_.sizes[index], s_.bytesOfFilesDone);
-            ++busy_;
             try {
                 worker_.size.store(0);
                 worker_.bytes.store(0);
@@ -626,31 +624,16 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
         }
     };
 
-    // How many large files must share the lanes for them to beat the scalar block one file at a
-    // time: each lane runs at the kernel's speed shared by its lanes.
-    static std::size_t LargeFilesThatPay(const Md5LaneKernel& kernel) {
-        const std::vector<Md5LaneKernel> kernels = AvailableMd5Kernels();
-        const std::vector<double> speeds = MeasuredMd5KernelSpeeds();
-        double scalar = 0, chosen = 0;
-        for (std::size_t i = 0; i < kernels.size() && i < speeds.size(); ++i) {
-            if (kernels[i].lanes == 1)
-                scalar = speeds[i];
-            if (kernels[i].run == kernel.run)
-                chosen = speeds[i];
-        }
-        if (kernel.lanes == 1 || scalar <= 0 || chosen <= 0)
-            return SIZE_MAX;
-        return std::size_t(double(kernel.lanes) * scalar / chosen) + 1;
-    }
-
     // A file longer than a buffer goes into the lanes when reading several at once costs no
-    // seeks and enough files are left to fill them; else it is read and hashed alone, to its
-    // end, before the next file opens.
+    // seeks and enough entries are left to keep the lanes full while it is hashed; else it is
+    // read and hashed alone, to its end, before the next file opens: a lane left alone runs at
+    // a share of the kernel's speed, below the scalar block's (the last large files of a list,
+    // or a list of a few large files).
     bool LargeInLanes() const {
-        if (s_.seeks)
+        if (s_.seeks || slots_.size() < 2)
             return false;
         const std::size_t claimed = std::min(s_.next.load(), s_.list->size());
-        return s_.list->size() - claimed + busy_ >= largeInLanesFrom_;
+        return s_.list->size() - claimed >= slots_.size();
     }
 
     std::size_t FreeSlot() const {
@@ -718,15 +701,12 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
             slot.tally->CountAll();
         slot.busy = false;
         slot.done = true;
-        --busy_;
         s_.SetState(slot.entry, std::move(state));
     }
 
     Shared& s_;
     Worker& worker_;
     std::vector<Slot> slots_;
-    const std::size_t largeInLanesFrom_;
-    std::size_t busy_ = 0;
 };
 
 // MD5 entries go through the lanes, the others are checked one by one on the way; returns once
