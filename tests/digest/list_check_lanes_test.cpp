@@ -59,22 +59,28 @@ TEST(ListCheckLanes, AgreesWithMd5sumOnFilesOfManyLengths) {
     TempDir dir;
     std::vector<ListEntry> entries;
     std::vector<EntryOutcome> expected;
-    std::vector<std::size_t> sizes;
+    // First, while many entries are left, files around the lanes' buffer of 64 KiB and files
+    // read in several buffers (they share the lanes then); then every length to 1,100 bytes,
+    // and the same large files again, hashed alone at the list's end.
+    const std::vector<std::size_t> large = {4095,  4096,  4097,    65535,
+                                            65536, 65537, 200'003, 1'048'579};
+    std::vector<std::size_t> sizes = large;
     for (std::size_t size = 0; size <= 1100; ++size)
         sizes.push_back(size);
-    // Around the lanes' buffer of 64 KiB, and files read in several buffers.
-    for (const std::size_t size : {4095, 4096, 4097, 65535, 65536, 65537, 200'003, 1'048'579})
-        sizes.push_back(size);
+    sizes.insert(sizes.end(), large.begin(), large.end());
     for (const std::size_t size : sizes) {
-        const auto file = dir.Write("f" + std::to_string(size), RandomBytes(size, unsigned(size)));
+        const auto file = dir.Write("f" + std::to_string(entries.size()),
+                                    RandomBytes(size, unsigned(entries.size())));
         entries.push_back(Md5Entry(file, Md5sumOf(file)));
         expected.push_back(EntryOutcome::Match);
     }
     // A checksum in capitals, one a digit off, a missing file, and a SHA-256 entry on the way.
     for (char16_t& c : entries[7].checksum)
         c = char16_t(std::toupper(int(c)));
-    entries[300].checksum[31] = entries[300].checksum[31] == u'0' ? u'1' : u'0';
-    expected[300] = EntryOutcome::Mismatch;
+    for (const std::size_t wrong : {std::size_t(3), std::size_t(300)}) { // a large one, a small
+        entries[wrong].checksum[31] = entries[wrong].checksum[31] == u'0' ? u'1' : u'0';
+        expected[wrong] = EntryOutcome::Mismatch;
+    }
     entries.push_back(Md5Entry(dir.path() / "absent", "d41d8cd98f00b204e9800998ecf8427e"));
     expected.push_back(EntryOutcome::Missing);
     const auto other = dir.Write("sha", RandomBytes(70'000));
@@ -135,9 +141,14 @@ TEST(ListCheckLanes, AFileFailingMidReadIsUnreadableAndTheOthersGoOn) {
     TempDir dir;
     std::vector<ListEntry> entries;
     std::vector<EntryOutcome> expected;
-    const std::size_t sizes[] = {100, kFailingSmall, 5000, 300'000,          kFailingLarge, 65'536,
-                                 0,   70'000,        4096, kFailingSmall + 1};
-    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    // The failing ones first, while many entries are left (a large file shares the lanes),
+    // and last (alone).
+    std::vector<std::size_t> sizes = {kFailingLarge, 100, kFailingSmall, 300'000,
+                                      65'536,        0,   4096,          70'000};
+    for (std::size_t i = 0; i < 40; ++i)
+        sizes.push_back(i * 1000);
+    sizes.insert(sizes.end(), {kFailingSmall, kFailingLarge, 1'000'000, kFailingSmall + 1});
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
         const auto file = dir.Write("f" + std::to_string(i), RandomBytes(sizes[i], unsigned(i)));
         entries.push_back(Md5Entry(file, Md5sumOf(file)));
         const bool fails = sizes[i] == kFailingSmall || sizes[i] == kFailingLarge;
