@@ -79,10 +79,10 @@ void Tally::Add(EntryOutcome outcome) {
     }
 }
 
-Tally TallyOf(const std::vector<EntryState>& states) {
+Tally TallyOf(const digest::EntryStates& states) {
     Tally tally;
-    for (const EntryState& state : states)
-        tally.Add(state.outcome);
+    for (std::size_t i = 0; i < states.size(); ++i)
+        tally.Add(states.outcome(i));
     return tally;
 }
 
@@ -97,7 +97,7 @@ std::u16string SummaryText(const Tally& tally) {
 }
 
 std::u16string ReportText(const std::vector<ListEntry>& entries,
-                          const std::vector<EntryState>& states) {
+                          const digest::EntryStates& states) {
     std::u16string report;
     for (std::size_t i = 0; i < entries.size() && i < states.size(); ++i)
         report += ReportLine(entries[i].name, states[i]) + u'\n';

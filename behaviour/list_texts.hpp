@@ -42,7 +42,7 @@ struct Tally {
     std::size_t matching = 0, mismatching = 0, missing = 0, unreadable = 0, cancelled = 0;
     void Add(EntryOutcome outcome);
 };
-Tally TallyOf(const std::vector<EntryState>& states);
+Tally TallyOf(const digest::EntryStates& states);
 
 // "Correspondent : A · Ne correspondent pas : B · Absents : C · Illisibles : D", then
 // " · Annulés : E" when some were cancelled.
@@ -50,8 +50,7 @@ std::u16string SummaryText(const Tally& tally);
 
 // The whole report: one line an entry, in the list's order, then the summary; each line ends
 // with "\n".
-std::u16string ReportText(const std::vector<ListEntry>& entries,
-                          const std::vector<EntryState>& states);
+std::u16string ReportText(const std::vector<ListEntry>& entries, const digest::EntryStates& states);
 
 // The files being read now: "Lecture : NAME · NAME", or nothing.
 std::u16string ReadingText(const std::vector<std::u16string_view>& names);

@@ -17,7 +17,7 @@ class ListView : public ErrorBox {
   public:
     virtual ~ListView() = default;
 
-    // Whether ListWindow::Tick is to be called every ListWindow::kUpdateEvery.
+    // Whether ListWindow::Tick is to be called every ListWindow::kTickEvery.
     virtual void SetTicking(bool ticking) = 0;
     // The owner window takes no input while the list is checked (it may still be closed, which
     // ends the program), and takes it again after.

@@ -42,6 +42,11 @@ void ListWindow::Tick() {
 }
 
 void ListWindow::TakeNewsAndProgress() {
+    // Between updates, only the end is looked for (a lock, no change of the view).
+    const auto now = std::chrono::steady_clock::now();
+    if (check_ && hasEntries_ && now - lastUpdate_ < kUpdateEvery && !check_->ended())
+        return;
+    lastUpdate_ = now;
     TakeNews();
     if (check_)
         view_.SetProgress(int(check_->permilleDone()));
@@ -59,7 +64,7 @@ void ListWindow::TakeNews() {
             return; // the list is being read still
         hasEntries_ = true;
         entries_ = std::move(entries);
-        states_.assign(entries_->size(), digest::EntryState{});
+        states_ = digest::EntryStates(entries_->size());
         view_.RowsReset();
         reading_.clear();
         view_.SetReading(reading_);
@@ -75,7 +80,7 @@ void ListWindow::Update(std::vector<std::pair<std::size_t, digest::EntryState>> 
     for (auto& [row, state] : changes) {
         if (row >= states_.size())
             continue;
-        states_[row] = std::move(state);
+        states_.Set(row, std::move(state));
         first = std::min(first, row);
         last = std::max(last, row);
     }
@@ -86,7 +91,7 @@ void ListWindow::Update(std::vector<std::pair<std::size_t, digest::EntryState>> 
 void ListWindow::CancelUnfinished() {
     std::vector<std::pair<std::size_t, digest::EntryState>> changes;
     for (std::size_t row = 0; row < states_.size(); ++row) {
-        const digest::EntryOutcome outcome = states_[row].outcome;
+        const digest::EntryOutcome outcome = states_.outcome(row);
         if (outcome == digest::EntryOutcome::Waiting || outcome == digest::EntryOutcome::Reading)
             changes.emplace_back(row, digest::EntryState{digest::EntryOutcome::Cancelled, {}});
     }

@@ -19,9 +19,12 @@ namespace behaviour {
 // copied. A front-end draws it through a ListView and reports what the user did.
 class ListWindow {
   public:
-    // The check's news are taken on a tick, at most one change of the view each, whatever the
-    // pace of the check: nothing is pushed from its threads.
+    // The check's news are taken on a tick, nothing being pushed from its threads: at most one
+    // change of the view every kUpdateEvery, whatever the pace of the check, and its end shown
+    // at the first tick after it, so that a short check is not kept waiting for the next
+    // update: the front-end ticks every kTickEvery.
     static constexpr std::chrono::milliseconds kUpdateEvery{100};
+    static constexpr std::chrono::milliseconds kTickEvery{10};
 
     explicit ListWindow(ListView& view);
     // Stops what is left, as a worker stops (digest::Worker).
@@ -50,7 +53,7 @@ class ListWindow {
     bool checking() const { return check_ != nullptr; }
     // The rows: empty until the list is read.
     const std::vector<digest::ListEntry>& entries() const { return *entries_; }
-    const std::vector<digest::EntryState>& states() const { return states_; }
+    const digest::EntryStates& states() const { return states_; }
     // A row's texts: its name, and its result ("Correspond", "Illisible : TEXT"…).
     std::u16string NameText(std::size_t row) const;
     std::u16string ResultText(std::size_t row) const;
@@ -71,11 +74,12 @@ class ListWindow {
 
     ListView& view_;
     std::shared_ptr<const std::vector<digest::ListEntry>> entries_;
-    std::vector<digest::EntryState> states_;
+    digest::EntryStates states_;
     std::u16string reading_;
     std::unique_ptr<digest::ListCheck> check_; // while it runs
     bool hasEntries_ = false;
     bool cancelled_ = false;
+    std::chrono::steady_clock::time_point lastUpdate_{};
 };
 
 } // namespace behaviour

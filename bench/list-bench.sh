@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Whole checksum lists: list-check (the list window offscreen) against md5sum -c on the same
-# cached files, in alternating rounds. First the lists people make of a folder
-# (`find . -type f | xargs md5sum`): 20,000 files of 0-4 KiB and 5,000 of 1-64 KiB, with the
-# peak memory of the first and how long keys wait in the window meanwhile; then 4 large files of
-# random bytes against md5sum -c, sha256sum -c and sha512sum -c, and the peak memory as large
-# files grow in number and in size (sparse files, read as zeros). BUSY=1 keeps one core busy
-# meanwhile, as another program would.
+# Whole checksum lists, timed as the user waits: list-check (the program started on the list, the
+# list window offscreen) from its start to the summary, the program's start and the list's
+# reading included, against md5sum -c on the same cached files, in alternating rounds, medians.
+# First the lists people make of a folder (`find . -type f | xargs md5sum`): 5,000 files of
+# 1-64 KiB and 20,000 of 0-4 KiB, with the peak memory of the second and how long keys wait in
+# the window meanwhile; then a list of 200,000 entries naming mostly absent files, with its
+# peak memory; then 4 large files of random bytes against md5sum -c, sha256sum -c and
+# sha512sum -c, and the peak memory as large files grow in number and in size (sparse files,
+# read as zeros). BUSY=1 keeps one core busy meanwhile, as another program would. Prints the
+# load average first: the machine may be shared.
 # Usage: bench/list-bench.sh [BUILD_DIR] [ROUNDS] [MIB_A_FILE]
 set -euo pipefail
 build=${1:-build}
@@ -44,36 +47,37 @@ many_files() {
     (cd "$1" && find . -type f -name '*.bin' | sort | xargs md5sum >MD5SUMS)
 }
 
-# label, folder, count: list-check's time from the list handed over to the summary against
-# md5sum -c's, medians of alternating rounds.
+# label, folder, list, summary, target: list-check's whole run, from its start to the summary,
+# against md5sum -c's, medians of alternating rounds.
 compare() {
-    local label=$1 dir=$2 count=$3
+    local label=$1 dir=$2 list=$3 summary=$4 target=$5
     find "$dir" -type f -exec cat {} + >/dev/null # warm the page cache
-    "$check" "$dir/MD5SUMS" |
-        grep -qx "Correspondent : $count · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0" ||
+    { "$check" "$dir/$list" || true; } | grep -qx "$summary" ||
         { echo "list-check disagrees with md5sum on $label" >&2; exit 1; }
     : >"$work/ours" && : >"$work/ours-process" && : >"$work/md5sum"
     for _ in $(seq "$rounds"); do
         local start end
         start=$(date +%s.%N)
-        "$check" "$dir/MD5SUMS" | sed -n 's/^seconds //p' >>"$work/ours"
+        { "$check" "$dir/$list" || true; } | sed -n 's/^seconds //p' >>"$work/ours"
         end=$(date +%s.%N)
         echo "$end - $start" | bc -l >>"$work/ours-process"
-        wall sh -c "cd '$dir' && md5sum -c --quiet MD5SUMS" >>"$work/md5sum"
+        wall sh -c "cd '$dir' && md5sum -c --quiet '$list' >/dev/null 2>&1; true" >>"$work/md5sum"
     done
     local t_ours t_process t_md5sum r
     t_ours=$(median "$work/ours")
     t_process=$(median "$work/ours-process")
     t_md5sum=$(median "$work/md5sum")
-    r=$(ratio "$t_md5sum" "$t_ours")
-    printf '%-22s list-check %6.3f s (whole process %6.3f s), md5sum -c %6.3f s: %5.2f x (target >= 1.5: %s)\n' \
-        "$label" "$t_ours" "$t_process" "$t_md5sum" "$r" "$(verdict "$r" '>=' 1.5)"
+    r=$(ratio "$t_md5sum" "$t_process")
+    printf '%-24s list-check %6.3f s (from the list handed over %6.3f s), md5sum -c %6.3f s: %5.2f x (target >= %s: %s)\n' \
+        "$label" "$t_process" "$t_ours" "$t_md5sum" "$r" "$target" "$(verdict "$r" '>=' "$target")"
 }
+all_match() { echo "Correspondent : $1 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0"; }
 
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 many_files "$work/small" 20000 0 4096
 many_files "$work/medium" 5000 1024 65536
-compare "20,000 x 0-4 KiB" "$work/small" 20000
-compare "5,000 x 1-64 KiB" "$work/medium" 5000
+compare "5,000 x 1-64 KiB" "$work/medium" MD5SUMS "$(all_match 5000)" 3
+compare "20,000 x 0-4 KiB" "$work/small" MD5SUMS "$(all_match 20000)" 1.75
 p_list=$(peak "$check" "$work/small/MD5SUMS")
 printf 'peak memory, list-check %7d KiB (20,000 entries; target <= 65536 KiB: %s)\n' \
     "$p_list" "$(verdict "$p_list" '<=' 65536)"
@@ -83,6 +87,14 @@ for list in small medium; do
     printf 'keys in the window, %-6s %s (target: most <= 100 ms: %s)\n' "$list" "$keys" \
         "$(verdict "$most" '<=' 100)"
 done
+# 200,000 entries: the 5,000 files of the medium folder, then 195,000 names of no file.
+awk '{print} END {for (i = 1; i <= 195000; i++) printf "%032x  ./gone/g%06d.bin\n", i, i}' \
+    "$work/medium/MD5SUMS" >"$work/medium/LONG.md5"
+compare "200,000, mostly absent" "$work/medium" LONG.md5 \
+    "Correspondent : 5000 · Ne correspondent pas : 0 · Absents : 195000 · Illisibles : 0" 1
+p_long=$(peak "$check" "$work/medium/LONG.md5")
+printf 'peak memory, list-check %7d KiB (200,000 entries; target <= 131072 KiB: %s)\n' \
+    "$p_long" "$(verdict "$p_long" '<=' 131072)"
 rm -rf "$work/small" "$work/medium"
 
 for i in 1 2 3 4; do

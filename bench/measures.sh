@@ -16,7 +16,8 @@ ratio() { echo "$1 / $2" | bc -l; }
 verdict() { # value, comparison, target
     if [ "$(echo "$1 $2 $3" | bc -l)" = 1 ]; then echo "met"; else echo "MISSED"; fi
 }
-peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; } # KiB
+# KiB, whatever the command's exit status (a list with absent files ends with 1).
+peak() { { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null || true; } | tail -1; }
 # With BUSY=1, a loop keeps one core busy, as another program would, until `busy_pid` is
 # killed (the caller's exit trap).
 busy_pid=

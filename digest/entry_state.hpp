@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace digest {
 
 // Where the check of one entry of a list stands.
-enum class EntryOutcome {
+enum class EntryOutcome : std::uint8_t {
     Waiting,
     Reading,
     Match,
@@ -18,6 +24,72 @@ enum class EntryOutcome {
 struct EntryState {
     EntryOutcome outcome = EntryOutcome::Waiting;
     std::u16string reason; // Unreadable: the system's text
+};
+
+// The states of a list's entries, a byte each: a list of 200,000 entries keeps 200 KB of them,
+// not 8 MB. The system's text is kept only for the unreadable entries, the only ones that show
+// it, and those are few.
+class EntryStates {
+  public:
+    class Iterator {
+      public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = EntryState;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = EntryState;
+
+        Iterator(const EntryStates& states, std::size_t index) : states_(&states), index_(index) {}
+        EntryState operator*() const { return (*states_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+      private:
+        const EntryStates* states_;
+        std::size_t index_;
+    };
+
+    EntryStates() = default;
+    explicit EntryStates(std::size_t count, EntryOutcome outcome = EntryOutcome::Waiting)
+        : outcomes_(count, outcome) {}
+    EntryStates(std::initializer_list<EntryState> states) { Append(states); }
+    EntryStates(const std::vector<EntryState>& states) { Append(states); } // NOLINT: a copy
+
+    std::size_t size() const { return outcomes_.size(); }
+    bool empty() const { return outcomes_.empty(); }
+    EntryOutcome outcome(std::size_t index) const { return outcomes_[index]; }
+    EntryState operator[](std::size_t index) const {
+        EntryState state{outcomes_[index], {}};
+        if (state.outcome == EntryOutcome::Unreadable)
+            if (const auto reason = reasons_.find(index); reason != reasons_.end())
+                state.reason = reason->second;
+        return state;
+    }
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, outcomes_.size()}; }
+
+    void Set(std::size_t index, EntryState state) {
+        outcomes_[index] = state.outcome;
+        if (state.outcome == EntryOutcome::Unreadable)
+            reasons_[index] = std::move(state.reason);
+        else if (!reasons_.empty())
+            reasons_.erase(index);
+    }
+
+  private:
+    template <typename States> void Append(const States& states) {
+        outcomes_.reserve(states.size());
+        for (const EntryState& state : states) {
+            outcomes_.push_back(state.outcome);
+            Set(outcomes_.size() - 1, state);
+        }
+    }
+
+    std::vector<EntryOutcome> outcomes_;
+    std::map<std::size_t, std::u16string> reasons_;
 };
 
 } // namespace digest

@@ -39,13 +39,16 @@ struct ListProblem {
     std::u16string reason;
 };
 
-// The check of every entry of a checksum list, on threads of its own: two files are digested at
-// once when two cores are usable, each read by the thread that hashes it (a third thread a file
-// would only take turns with the two hashing ones), one after the other with a single core or
-// when the files live on a disk that seeks. A missing or unreadable entry does not stop the
-// others. Each file is digested by FileDigest with its entry's algorithm, so every rule of a
-// single check holds. Starts at once; its news are asked for (TakeChanges, permilleDone,
-// Reading), never pushed. The destructor stops what is left as Stop does.
+// The check of every entry of a checksum list, on threads of its own: two reading threads when
+// two cores are usable, one with a single core or when the files live on a disk that seeks. The
+// MD5 entries go through the MD5 lanes (md5_lanes_scheduler.hpp), eight or sixteen files hashed
+// at once, each reading thread feeding its own: a small file is read whole into its lane's
+// buffer, a larger one a buffer at a time, or alone to its end where reads seek. The files are
+// opened as a single check opens them and read 4096 bytes a read; the entries of other
+// algorithms are each digested by FileDigest, so every rule of a single check holds. A missing
+// or unreadable entry does not stop the others. Starts at once; its news are asked for
+// (TakeChanges, permilleDone, Reading), never pushed. The destructor stops what is left as Stop
+// does.
 class ListCheck {
   public:
     ListCheck(std::vector<ListEntry> entries, ListCheckSettings settings);

@@ -5,11 +5,22 @@
 namespace digest {
 
 NativeFile NativeFile::OpenForDigest(const std::u16string& path) {
-    NativeFile file = Open(path);
+    NativeFile file = TryOpenForDigest(path);
     if (!file.isOpen())
         throw FileOpenError(path, file.openError_);
-    if (const int refused = file.KindError())
-        throw FileOpenError(path, refused);
+    return file;
+}
+
+NativeFile NativeFile::TryOpenForDigest(const std::u16string& path) {
+    NativeFile file = Open(path);
+    if (!file.isOpen())
+        return file;
+    if (const int refused = file.KindError()) {
+        { const NativeFile closing(std::move(file)); } // leaves nothing open in file
+        file.path_ = path;
+        file.openError_ = refused;
+        return file;
+    }
     file.AdviseSequential();
     return file;
 }

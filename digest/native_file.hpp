@@ -23,6 +23,9 @@ class NativeFile {
     // something a digest cannot read to an end (a folder, a pipe, a terminal, a device that
     // never ends).
     static NativeFile OpenForDigest(const std::u16string& path);
+    // The same open and the same refusals, told by openError() instead of raised: a list of
+    // thousands of absent files costs no exception each.
+    static NativeFile TryOpenForDigest(const std::u16string& path);
     // The same open, of a file of any kind; nothing open when it fails.
     static NativeFile Open(const std::u16string& path);
 
@@ -33,6 +36,9 @@ class NativeFile {
     NativeFile& operator=(NativeFile&&) = delete;
 
     bool isOpen() const;
+    // The system's error code of a failed open, or of a kind refused (TryOpenForDigest); 0 when
+    // it opened.
+    int openError() const { return openError_; }
     // A plain file: no folder, device, pipe or the like.
     bool isRegular() const { return regular_; }
     // The size when it was opened; 0 when the system reports none.

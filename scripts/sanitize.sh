@@ -27,6 +27,8 @@ export LSAN_OPTIONS=suppressions=$root/tests/sanitize/lsan.supp:print_suppressio
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/sanitize/ubsan.supp
 (cd build-asan && ctest --output-on-failure -j "$(nproc)")
 
+# The MD5 lanes' tests and the list's check through them (Md5Lanes*, ListCheckLanes*) are among
+# the digest core's: their reading threads, cancels and held reads run under ThreadSanitizer.
 echo "== ThreadSanitizer: the digest core and the window's behaviour (its check on a worker)"
 configure build-tsan thread
 cmake --build build-tsan --target digest_tests behaviour_tests

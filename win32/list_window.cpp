@@ -390,7 +390,7 @@ void ListWindow::SetTicking(bool ticking) {
     if (window_ == nullptr)
         return;
     if (ticking)
-        SetTimer(window_, TickTimer, static_cast<UINT>(behaviour::ListWindow::kUpdateEvery.count()),
+        SetTimer(window_, TickTimer, static_cast<UINT>(behaviour::ListWindow::kTickEvery.count()),
                  nullptr);
     else
         KillTimer(window_, TickTimer);

@@ -111,7 +111,7 @@ ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window), c
     resize(600, 420);
 
     ticker_ = new QTimer(this);
-    ticker_->setInterval(behaviour::ListWindow::kUpdateEvery);
+    ticker_->setInterval(behaviour::ListWindow::kTickEvery);
     connect(ticker_, &QTimer::timeout, this, [this] { core_.Tick(); });
     table_->setFocus();
 }
