@@ -7,6 +7,7 @@
 #include "window/list_creation_dialog.hpp"
 #include "window_fixture.hpp"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QMimeData>
