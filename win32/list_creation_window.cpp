@@ -75,16 +75,16 @@ void ListCreationWindow::Create(HWND owner) {
     algorithm_ = child(WC_COMBOBOXW, u"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
                        CB_Algorithm);
     formLabel_ = child(L"Static", words::kFormLabel, WS_VISIBLE, L_Form);
-    form_ = child(WC_COMBOBOXW, u"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                  CB_Form);
+    form_ =
+        child(WC_COMBOBOXW, u"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, CB_Form);
     nameLabel_ = child(L"Static", words::kNameLabel, WS_VISIBLE, L_ListName);
-    listName_ = child(L"Edit", u"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, E_ListName,
-                      WS_EX_CLIENTEDGE);
+    listName_ =
+        child(L"Edit", u"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, E_ListName, WS_EX_CLIENTEDGE);
     folderLabel_ = child(L"Static", words::kFolderLabel, WS_VISIBLE, L_ListFolder);
     listFolder_ = child(L"Edit", u"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, E_ListFolder,
                         WS_EX_CLIENTEDGE);
-    chooseFolder_ = child(L"Button", words::kChooseFolder,
-                          WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, B_ChooseFolder);
+    chooseFolder_ = child(L"Button", words::kChooseFolder, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                          B_ChooseFolder);
     includeHidden_ = child(L"Button", words::kIncludeHidden,
                            WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, CB_IncludeHidden);
     start_ = child(L"Button", words::kStart, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, B_Start);
@@ -319,8 +319,8 @@ void ListCreationWindow::Command(int id, int code) {
     case CB_Algorithm:
     case CB_Form:
         if (code == CBN_SELCHANGE) {
-            const LRESULT chosen = SendMessageW(id == CB_Algorithm ? algorithm_ : form_,
-                                                CB_GETCURSEL, 0, 0);
+            const LRESULT chosen =
+                SendMessageW(id == CB_Algorithm ? algorithm_ : form_, CB_GETCURSEL, 0, 0);
             if (chosen >= 0) {
                 if (id == CB_Algorithm)
                     core_.ChooseAlgorithm(static_cast<std::size_t>(chosen));
@@ -430,8 +430,7 @@ void ListCreationWindow::ShowSettings(const behaviour::CreationSettingsShown& sh
     for (HWND combo : {algorithm_, form_})
         SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     for (const std::u16string& name : shown.algorithms)
-        SendMessageW(algorithm_, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Wide(name).c_str()));
+        SendMessageW(algorithm_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
     SendMessageW(algorithm_, CB_SETCURSEL, shown.algorithm, 0);
     for (const std::u16string& name : shown.forms)
         SendMessageW(form_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
@@ -440,8 +439,7 @@ void ListCreationWindow::ShowSettings(const behaviour::CreationSettingsShown& sh
     SetWindowTextW(listName_, Wide(shown.listName).c_str());
     SetWindowTextW(listFolder_, Wide(shown.listFolder).c_str());
     --writing_;
-    SendMessageW(includeHidden_, BM_SETCHECK, shown.includeHidden ? BST_CHECKED : BST_UNCHECKED,
-                 0);
+    SendMessageW(includeHidden_, BM_SETCHECK, shown.includeHidden ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void ListCreationWindow::SetListName(const std::u16string& name) {

@@ -57,8 +57,7 @@ class ListCreationWindow final : private behaviour::ListCreationView {
     void SetRate(const std::u16string& rate) override;
     void SetTimeLeft(const std::u16string& timeLeft) override;
     void ShowEnd(const std::u16string& summary, bool offerSave) override;
-    void AskToConfirm(const std::u16string& question,
-                      const std::u16string& confirmLabel) override;
+    void AskToConfirm(const std::u16string& question, const std::u16string& confirmLabel) override;
     void ShowSaved(const std::u16string& text) override;
     void SetClipboardText(const std::u16string& text) override;
     void ShowError(const std::u16string& title, const std::u16string& text) override;
@@ -70,8 +69,8 @@ class ListCreationWindow final : private behaviour::ListCreationView {
     HWND algorithmLabel_ = nullptr, algorithm_ = nullptr, formLabel_ = nullptr, form_ = nullptr,
          nameLabel_ = nullptr, listName_ = nullptr, folderLabel_ = nullptr, listFolder_ = nullptr,
          chooseFolder_ = nullptr, includeHidden_ = nullptr, start_ = nullptr, list_ = nullptr,
-         bar_ = nullptr, rate_ = nullptr, timeLeft_ = nullptr, summary_ = nullptr,
-         saved_ = nullptr, save_ = nullptr, copy_ = nullptr, close_ = nullptr, cancel_ = nullptr;
+         bar_ = nullptr, rate_ = nullptr, timeLeft_ = nullptr, summary_ = nullptr, saved_ = nullptr,
+         save_ = nullptr, copy_ = nullptr, close_ = nullptr, cancel_ = nullptr;
     HWND lastFocus_ = nullptr;
     HFONT font_ = nullptr;
     UINT dpi_ = 96;

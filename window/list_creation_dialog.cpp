@@ -36,7 +36,8 @@ QString Q(std::u16string_view text) {
 }
 
 std::u16string U16(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          std::size_t(text.size()));
 }
 
 QLabel* PlainLabel(const char* name, QWidget* parent) {
@@ -249,8 +250,8 @@ void ListCreationDialog::SetListName(const std::u16string& name) {
 }
 
 void ListCreationDialog::LockSettings(bool locked) {
-    for (QWidget* setting : std::initializer_list<QWidget*>{
-             algorithm_, listFolder_, chooseFolder_, includeHidden_, start_})
+    for (QWidget* setting : std::initializer_list<QWidget*>{algorithm_, listFolder_, chooseFolder_,
+                                                            includeHidden_, start_})
         setting->setEnabled(!locked);
     cancel_->setVisible(locked);
     if (locked)

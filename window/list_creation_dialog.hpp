@@ -55,8 +55,7 @@ class ListCreationDialog : public QWidget, private behaviour::ListCreationView {
     void SetRate(const std::u16string& rate) override;
     void SetTimeLeft(const std::u16string& timeLeft) override;
     void ShowEnd(const std::u16string& summary, bool offerSave) override;
-    void AskToConfirm(const std::u16string& question,
-                      const std::u16string& confirmLabel) override;
+    void AskToConfirm(const std::u16string& question, const std::u16string& confirmLabel) override;
     void ShowSaved(const std::u16string& text) override;
     void SetClipboardText(const std::u16string& text) override;
     void ShowError(const std::u16string& title, const std::u16string& text) override;

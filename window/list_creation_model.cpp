@@ -45,8 +45,7 @@ QVariant ListCreationModel::data(const QModelIndex& index, int role) const {
     return role == Qt::DisplayRole ? QVariant(text) : QVariant(PlainTip(text));
 }
 
-QVariant ListCreationModel::headerData(int section, Qt::Orientation orientation,
-                                       int role) const {
+QVariant ListCreationModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     namespace words = behaviour::creation_words;

@@ -53,8 +53,7 @@ TEST(Keys, EachWindowAnswersItsKeys) {
 // A key asks for one command in each window, and the menus name the first key of each.
 TEST(Keys, NoKeyAsksForTwoCommandsAndMenusNameThem) {
     for (const auto table : {behaviour::MainWindowShortcuts(), behaviour::ProgressShortcuts(),
-                             behaviour::ListWindowShortcuts(),
-                             behaviour::ListCreationShortcuts()})
+                             behaviour::ListWindowShortcuts(), behaviour::ListCreationShortcuts()})
         for (std::size_t i = 0; i < table.size(); ++i)
             for (std::size_t j = i + 1; j < table.size(); ++j)
                 EXPECT_FALSE(table[i].key == table[j].key) << i << " " << j;

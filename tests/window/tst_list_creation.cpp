@@ -227,8 +227,8 @@ class ListCreationTest : public QObject {
         QFile::setPermissions(files.dir.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(f.errorTexts.size(), 1);
-        QVERIFY2(f.errorTexts[0].startsWith(QStringLiteral(
-                     "La liste n'a pas été enregistrée : le dossier « ") +
+        QVERIFY2(f.errorTexts[0].startsWith(
+                     QStringLiteral("La liste n'a pas été enregistrée : le dossier « ") +
                      files.dir.path() + QStringLiteral(" » n'accepte pas d'écriture")),
                  qPrintable(f.errorTexts[0]));
         QCOMPARE(QDir(files.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
