@@ -11,11 +11,15 @@ CommandLine ReadCommandLine(const std::vector<std::u16string>& arguments) {
             // An empty name names nothing (a launcher's field code left empty, say).
             if (!command.file && !argument.empty())
                 command.file = std::u16string(argument);
+            if (!argument.empty())
+                command.files.emplace_back(argument);
         } else if (argument == u"--") {
             optionsEnded = true;
         } else if (argument == u"--help" || argument == u"-h") {
             command.request = CommandLine::Request::Help;
             return command;
+        } else if (argument == u"--create-list") {
+            command.createList = true;
         } else if (argument == u"--version") {
             command.request = CommandLine::Request::Version;
             return command;
@@ -28,11 +32,14 @@ CommandLine ReadCommandLine(const std::vector<std::u16string>& arguments) {
             return command;
         }
     }
+    if (command.createList && command.files.empty())
+        command.request = CommandLine::Request::NothingToList;
     return command;
 }
 
 const char* UsageLine() {
-    return "Usage : empreinte [-h | --help] [--version] [--] [FICHIER]\n";
+    return "Usage : empreinte [-h | --help] [--version] [--] [FICHIER]\n"
+           "        empreinte --create-list [--] DOSSIER|FICHIER...\n";
 }
 
 const char* HelpText() {
@@ -44,6 +51,9 @@ const char* HelpText() {
            "               liste de plusieurs lignes, ou de checksums SHA (SHA256SUMS...),\n"
            "               est vérifiée en entier dans une fenêtre à part. Un fichier NOM\n"
            "               accompagné de NOM.md5 reçoit le checksum qu'il contient.\n"
+           "  --create-list DOSSIER|FICHIER...\n"
+           "               ouvre la fenêtre de création d'une liste de checksums (SHA256SUMS,\n"
+           "               MD5SUMS...) des DOSSIERS, parcourus en entier, et des FICHIERS\n"
            "  -h, --help   affiche cette aide\n"
            "  --version    affiche la version\n"
            "  --           termine les options : ce qui suit est un FICHIER, même s'il\n"

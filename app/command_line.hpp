@@ -5,12 +5,15 @@
 #include <vector>
 
 // What the program was asked for on its command line: empreinte [-h | --help] [--version] [--]
-// [FILE].
+// [FILE], or empreinte --create-list FILE… (files and folders to make a checksum list of).
 struct CommandLine {
-    enum class Request { Window, Help, Version, UnknownOption };
+    enum class Request { Window, Help, Version, UnknownOption, NothingToList };
     Request request = Request::Window;
     // The first FILE, as given; later ones are ignored.
     std::optional<std::u16string> file;
+    // --create-list: every FILE, in the creation window (Request stays Window).
+    bool createList = false;
+    std::vector<std::u16string> files;
     // The option that was not understood, for the message.
     std::u16string unknownOption;
     // "-session ID", added by a session manager that restarts the program: Qt's to read.

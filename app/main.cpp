@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QLocale>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     // Answered before Qt starts, so that no display is needed for them.
@@ -26,6 +28,10 @@ int main(int argc, char** argv) {
     case CommandLine::Request::UnknownOption:
         std::fprintf(stderr, "empreinte : option inconnue %s\n",
                      digest::MessageUtf8(command.unknownOption).c_str());
+        std::fputs(UsageLine(), stderr);
+        return 2;
+    case CommandLine::Request::NothingToList:
+        std::fputs("empreinte : --create-list attend un DOSSIER ou des FICHIERS\n", stderr);
         std::fputs(UsageLine(), stderr);
         return 2;
     case CommandLine::Request::Window:
@@ -54,7 +60,12 @@ int main(int argc, char** argv) {
     TF_Main window;
     F_Main = &window;
     window.show();
-    if (command.file)
+    if (command.createList) {
+        std::vector<std::u16string> paths;
+        for (const std::u16string& path : command.files)
+            paths.push_back(digest::AbsolutePathText(path));
+        window.CreateList(paths);
+    } else if (command.file)
         window.TakeOutsideFile(QString::fromStdU16String(digest::AbsolutePathText(*command.file)));
     application.exec();
     F_Main = nullptr;

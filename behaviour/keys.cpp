@@ -29,6 +29,10 @@ constexpr Shortcut kListWindow[] = {
     {Command::CopyRows, Ctrl(u'C')},
 };
 
+constexpr Shortcut kListCreation[] = {
+    {Command::EscapeCreation, {Key::Name::Escape, 0, false, false}},
+};
+
 } // namespace
 
 std::span<const Shortcut> MainWindowShortcuts() {
@@ -41,6 +45,10 @@ std::span<const Shortcut> ProgressShortcuts() {
 
 std::span<const Shortcut> ListWindowShortcuts() {
     return kListWindow;
+}
+
+std::span<const Shortcut> ListCreationShortcuts() {
+    return kListCreation;
 }
 
 std::optional<Command> CommandOf(std::span<const Shortcut> table, const Key& key) {

@@ -28,6 +28,7 @@ enum class Command {
     CancelCheck, // the progress window of a long check
     EscapeList,  // the list window: stops its check, or closes it once ended
     CopyRows,    // the list window's rows: the selected ones, as the report writes them
+    EscapeCreation, // the creation window: stops its creation, or closes it otherwise
 };
 
 struct Shortcut {
@@ -40,6 +41,7 @@ struct Shortcut {
 std::span<const Shortcut> MainWindowShortcuts();
 std::span<const Shortcut> ProgressShortcuts();
 std::span<const Shortcut> ListWindowShortcuts();
+std::span<const Shortcut> ListCreationShortcuts();
 
 // The command a key asks for in that table, if any.
 std::optional<Command> CommandOf(std::span<const Shortcut> table, const Key& key);

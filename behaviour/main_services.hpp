@@ -46,6 +46,8 @@ class MainServices : public ErrorBox {
     // The same of a list too long to be read on the window's thread: the list window's check
     // reads it, streamed.
     virtual void OpenLongListWindow(const std::u16string& listPath) = 0;
+    // The window that makes a checksum list of these files and folders.
+    virtual void OpenCreationWindow(const std::vector<std::u16string>& paths) = 0;
     // The verdict sentence, said at once by a screen reader.
     virtual void Announce(const std::u16string& text) = 0;
     // Closes the window, which ends the program.

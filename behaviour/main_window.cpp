@@ -10,6 +10,7 @@
 #include "digest/text_rules.hpp"
 #include "digest/worker.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -248,14 +249,31 @@ void MainWindow::TakeOutsideFindings(const std::u16string& path, Findings findin
     TakeSidecarFindings(std::move(findings));
 }
 
+namespace {
+
+bool IsOneFile(const std::vector<std::u16string>& paths) {
+    return paths.size() == 1 && !paths.front().empty() && !digest::IsFolder(paths.front());
+}
+
+} // namespace
+
 bool MainWindow::AcceptsDrop(const std::vector<std::u16string>& paths) const {
-    return !CheckRunning() && paths.size() == 1 && !paths.front().empty() &&
-           !digest::IsFolder(paths.front());
+    if (CheckRunning() || paths.empty())
+        return false;
+    if (IsOneFile(paths))
+        return true;
+    // Several files or a folder: a list of them, in compute mode only.
+    return controls_.Checked(Control::RB_Calc) &&
+           std::none_of(paths.begin(), paths.end(), [](const auto& p) { return p.empty(); });
 }
 
 void MainWindow::FilesDropped(const std::vector<std::u16string>& paths) {
-    if (AcceptsDrop(paths))
+    if (!AcceptsDrop(paths))
+        return;
+    if (IsOneFile(paths))
         TakeOutsideFile(paths.front());
+    else
+        EntryPoint([&] { services_.OpenCreationWindow(paths); });
 }
 
 void MainWindow::CancelCheck() {

@@ -53,10 +53,12 @@ class MainWindow {
     bool LookingUp() const { return lookup_ != nullptr; }
 
     // Whether the window takes a drop of these paths (a drag shows it before the drop): one
-    // file, not a folder. Several files or a folder are refused, on every system alike.
+    // file, not a folder; in compute mode, several files or folders too, of which a list is made.
+    // The same on every system.
     bool AcceptsDrop(const std::vector<std::u16string>& paths) const;
-    // Paths dropped on the window: the one file taken as one named from outside, when the
-    // window accepts the drop; nothing otherwise.
+    // Paths dropped on the window: the one file taken as one named from outside, several files
+    // or a folder given to the creation window, when the window accepts the drop; nothing
+    // otherwise.
     void FilesDropped(const std::vector<std::u16string>& paths);
 
     // The progress window's "Annuler": the check stops, the window stays as before the click.

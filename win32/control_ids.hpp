@@ -55,4 +55,32 @@ enum ControlId : int {
 };
 } // namespace list
 
+// The creation window: its class and its controls, by the names they have on Linux.
+namespace creation {
+inline constexpr const wchar_t* WindowClass = L"F_ListCreation";
+enum ControlId : int {
+    CB_Algorithm = 401,
+    CB_Form,
+    E_ListName,
+    E_ListFolder,
+    B_ChooseFolder,
+    CB_IncludeHidden,
+    B_Start,
+    LV_Files,
+    PB_Creation,
+    L_Rate,
+    L_TimeLeft,
+    L_Summary,
+    L_Saved,
+    B_Save,
+    B_Copy,
+    B_Close,
+    B_Cancel,
+    L_Algorithm,
+    L_Form,
+    L_ListName,
+    L_ListFolder,
+};
+} // namespace creation
+
 } // namespace win32

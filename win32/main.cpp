@@ -10,6 +10,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     case CommandLine::Request::Version:
         return Answer("empreinte " EMPREINTE_VERSION, MB_ICONINFORMATION, 0);
     case CommandLine::Request::UnknownOption:
+    case CommandLine::Request::NothingToList:
         return Answer(UsageLine(), MB_ICONERROR, 2);
     case CommandLine::Request::Window:
         break;
@@ -47,8 +49,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         behaviour::MainWindow core(adapter, adapter);
         adapter.Bind(core);
         window.Show(showCommand);
-        if (command.file)
+        if (command.createList) {
+            std::vector<std::u16string> paths;
+            for (const std::u16string& path : command.files)
+                paths.push_back(digest::AbsolutePathText(path));
+            adapter.OpenCreationWindow(paths);
+        } else if (command.file) {
             core.TakeOutsideFile(digest::AbsolutePathText(*command.file));
+        }
 
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {

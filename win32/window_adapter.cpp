@@ -218,9 +218,24 @@ ListWindow& WindowAdapter::NewListWindow() {
         }));
 }
 
+// A creation window of its own for each drop; one that is closed goes once its last message is
+// handled.
+void WindowAdapter::OpenCreationWindow(const std::vector<std::u16string>& paths) {
+    creations_.push_back(std::make_unique<ListCreationWindow>(
+        window_.Handle(), paths, digest::UsableCores(), [this] {
+            Post([this] {
+                std::erase_if(creations_,
+                              [](const auto& creation) { return creation->Handle() == nullptr; });
+            });
+        }));
+}
+
 bool WindowAdapter::ListDialogMessage(MSG& message) {
     for (const auto& list : lists_)
         if (list->DialogMessage(message))
+            return true;
+    for (const auto& creation : creations_)
+        if (creation->DialogMessage(message))
             return true;
     return false;
 }
@@ -229,6 +244,8 @@ bool WindowAdapter::ListDialogMessage(MSG& message) {
 void WindowAdapter::Closing() {
     for (const auto& list : lists_)
         list->CloseNow();
+    for (const auto& creation : creations_)
+        creation->CloseNow();
 }
 
 void WindowAdapter::Announce(const std::u16string& text) {

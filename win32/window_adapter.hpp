@@ -2,6 +2,7 @@
 #include "behaviour/main_controls.hpp"
 #include "behaviour/main_services.hpp"
 #include "behaviour/main_window.hpp"
+#include "win32/list_creation_window.hpp"
 #include "win32/list_window.hpp"
 #include "win32/main_window.hpp"
 #include "win32/posted_tasks.hpp"
@@ -45,6 +46,7 @@ class WindowAdapter final : public behaviour::MainControls,
     void HideProgress() override;
     void OpenListWindow(digest::ListToCheck list) override;
     void OpenLongListWindow(const std::u16string& listPath) override;
+    void OpenCreationWindow(const std::vector<std::u16string>& paths) override;
     void Announce(const std::u16string& text) override;
     void ShowError(const std::u16string& title, const std::u16string& text) override;
     std::u16string ProgramPath() const override;
@@ -64,7 +66,7 @@ class WindowAdapter final : public behaviour::MainControls,
     void Closing() override;
     void RunPosted() override;
 
-    // The dialog keys of a message for a list window; whether one used it.
+    // The dialog keys of a message for a list window or a creation window; whether one used it.
     bool ListDialogMessage(MSG& message);
     // The keys of a message for the progress window (the table's Escape cancels); whether it
     // used it.
@@ -87,6 +89,7 @@ class WindowAdapter final : public behaviour::MainControls,
     PostedTasks tasks_;
     int listsChecking_ = 0; // before the windows, which tell it as they go
     std::vector<std::unique_ptr<ListWindow>> lists_;
+    std::vector<std::unique_ptr<ListCreationWindow>> creations_;
 };
 
 } // namespace win32

@@ -10,6 +10,7 @@
 #include "window/error_reporter.hpp"
 #include "window/fixed_size.hpp"
 #include "window/list_check_window.hpp"
+#include "window/list_creation_dialog.hpp"
 #include "window/local_file_url.hpp"
 #include "window/readable_colour.hpp"
 #include "window/readable_controls.hpp"
@@ -534,6 +535,12 @@ void TF_Main::OpenListWindow(digest::ListToCheck list) {
 
 void TF_Main::OpenLongListWindow(const std::u16string& listPath) {
     ShowListWindow(new ListCheckWindow(listPath, ListCheckSettings(), this));
+}
+
+void TF_Main::OpenCreationWindow(const std::vector<std::u16string>& paths) {
+    auto* creation = new ListCreationDialog(paths, listCheckCores_, listCheckOneAtATime_, this);
+    creation->show();
+    creation->activateWindow();
 }
 
 void TF_Main::ShowListWindow(ListCheckWindow* check) {

@@ -51,6 +51,8 @@ class TF_Main : public QWidget,
     // A file named from outside the window, on the command line or by a drop: the behaviour's
     // TakeOutsideFile, which reads it on a worker.
     void TakeOutsideFile(const QString& path);
+    // Files and folders named on the command line to make a list of: the creation window.
+    void CreateList(const std::vector<std::u16string>& paths) { OpenCreationWindow(paths); }
 
     // A check's digest is running on its worker: the window takes no input meanwhile.
     bool checkRunning() const { return core_.CheckRunning(); }
@@ -119,6 +121,7 @@ class TF_Main : public QWidget,
     void HideProgress() override;
     void OpenListWindow(digest::ListToCheck list) override;
     void OpenLongListWindow(const std::u16string& listPath) override;
+    void OpenCreationWindow(const std::vector<std::u16string>& paths) override;
     void Announce(const std::u16string& text) override;
     void ShowError(const std::u16string& title, const std::u16string& text) override;
     std::u16string ProgramPath() const override;

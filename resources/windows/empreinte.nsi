@@ -9,6 +9,8 @@ SetCompressor /SOLID lzma
 !define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\empreinte"
 ; A verb on checksum lists that leaves their default opener as it is.
 !define VERB "Software\Classes\SystemFileAssociations\.md5\shell\empreinte"
+; A verb on folders: the list of their files.
+!define FOLDER_VERB "Software\Classes\Directory\shell\empreinte-liste"
 
 Name "empreinte"
 OutFile "${OUTFILE}"
@@ -39,6 +41,9 @@ Section
     WriteRegStr HKCU "${VERB}" "" "Vérifier avec empreinte"
     WriteRegStr HKCU "${VERB}" "Icon" '"$INSTDIR\empreinte.exe"'
     WriteRegStr HKCU "${VERB}\command" "" '"$INSTDIR\empreinte.exe" "%1"'
+    WriteRegStr HKCU "${FOLDER_VERB}" "" "Créer une liste de checksums"
+    WriteRegStr HKCU "${FOLDER_VERB}" "Icon" '"$INSTDIR\empreinte.exe"'
+    WriteRegStr HKCU "${FOLDER_VERB}\command" "" '"$INSTDIR\empreinte.exe" --create-list -- "%1"'
 
     WriteRegStr HKCU "${KEY}" "DisplayName" "empreinte"
     WriteRegStr HKCU "${KEY}" "DisplayVersion" "${VERSION}"
@@ -55,6 +60,7 @@ Section "Uninstall"
     SetShellVarContext current
     Delete "$SMPROGRAMS\empreinte.lnk"
     DeleteRegKey HKCU "${VERB}"
+    DeleteRegKey HKCU "${FOLDER_VERB}"
     DeleteRegKey HKCU "${KEY}"
     Delete "$INSTDIR\empreinte.exe"
     Delete "$INSTDIR\LICENSE.txt"

@@ -51,6 +51,21 @@ TEST(ReadCommandLine, ArgumentsToRequests) {
         EXPECT_EQ(command.file, c.file) << c.label;
         EXPECT_EQ(command.unknownOption, c.unknownOption) << c.label;
     }
+    // A list made of every FILE, wherever the option stands.
+    const std::pair<std::vector<std::u16string>, std::vector<std::u16string>> lists[] = {
+        {{u"--create-list", u"photos"}, {u"photos"}},
+        {{u"a.iso", u"--create-list", u"", u"b.iso"}, {u"a.iso", u"b.iso"}},
+        {{u"--create-list", u"--", u"-dossier", u"--create-list"}, {u"-dossier", u"--create-list"}},
+    };
+    for (const auto& [arguments, files] : lists) {
+        const CommandLine command = ReadCommandLine(arguments);
+        EXPECT_EQ(command.request, Request::Window);
+        EXPECT_TRUE(command.createList);
+        EXPECT_EQ(command.files, files);
+    }
+    EXPECT_FALSE(ReadCommandLine({u"a.iso", u"b.iso"}).createList);
+    EXPECT_EQ(ReadCommandLine({u"--create-list"}).request, Request::NothingToList);
+    EXPECT_EQ(ReadCommandLine({u"--create-list", u""}).request, Request::NothingToList);
     EXPECT_EQ(ReadCommandLine({u"-session", u"1a2b"}).sessionArguments,
               (std::vector<std::u16string>{u"-session", u"1a2b"}));
 }

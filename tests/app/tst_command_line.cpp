@@ -16,7 +16,8 @@ class CommandLineTest : public QObject {
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         const QString usage =
-            QStringLiteral("Usage : empreinte [-h | --help] [--version] [--] [FICHIER]\n");
+            QStringLiteral("Usage : empreinte [-h | --help] [--version] [--] [FICHIER]\n"
+                           "        empreinte --create-list [--] DOSSIER|FICHIER...\n");
         const QString version = QStringLiteral("empreinte " EMPREINTE_VERSION "\n");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
         QTest::newRow("-h after a file")
@@ -32,6 +33,9 @@ class CommandLineTest : public QObject {
         QTest::newRow("one of Qt's own options")
             << QStringList{"-platform", "offscreen"} << 2 << QString()
             << "empreinte : option inconnue -platform\n" + usage;
+        QTest::newRow("a list of nothing")
+            << QStringList{"--create-list"} << 2 << QString()
+            << "empreinte : --create-list attend un DOSSIER ou des FICHIERS\n" + usage;
     }
     void answersWithoutADisplay() {
         QFETCH(QStringList, arguments);
@@ -59,7 +63,7 @@ class CommandLineTest : public QObject {
         program.start(QStringLiteral(EMPREINTE_PROGRAM), {QStringLiteral("-h")});
         QVERIFY(program.waitForFinished(20000));
         const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
-        for (const QString option : {"-h, --help ", "--version ", "-- "}) {
+        for (const QString option : {"-h, --help ", "--version ", "--create-list ", "-- "}) {
             const auto named = [&](const QString& line) { return line.startsWith("  " + option); };
             QVERIFY2(std::any_of(lines.begin(), lines.end(), named), qPrintable(option));
         }

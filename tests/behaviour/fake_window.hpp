@@ -88,6 +88,9 @@ class Services : public behaviour::MainServices {
     void OpenLongListWindow(const std::u16string& listPath) override {
         longLists.push_back(listPath);
     }
+    void OpenCreationWindow(const std::vector<std::u16string>& paths) override {
+        creations.push_back(paths);
+    }
     void Announce(const std::u16string& text) override { announced.push_back(text); }
     void ShowError(const std::u16string& title, const std::u16string& text) override {
         errors.push_back(U8(title) + " | " + U8(text));
@@ -110,6 +113,7 @@ class Services : public behaviour::MainServices {
     std::function<void(const behaviour::ProgressView&)> onProgress;
     std::vector<std::vector<digest::ListEntry>> lists;
     std::vector<std::u16string> longLists;
+    std::vector<std::vector<std::u16string>> creations;
     std::vector<std::u16string> announced;
     std::vector<std::string> errors;
     bool closed = false;

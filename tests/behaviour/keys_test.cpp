@@ -43,6 +43,8 @@ TEST(Keys, EachWindowAnswersItsKeys) {
          Command::EscapeList},
         {"Ctrl+C in the rows", behaviour::ListWindowShortcuts(), Ctrl(u'C'), Command::CopyRows},
         {"Ctrl+Shift+C in the rows", behaviour::ListWindowShortcuts(), Ctrl(u'C', true), {}},
+        {"Escape in the creation window", behaviour::ListCreationShortcuts(), escape,
+         Command::EscapeCreation},
     };
     for (const Case& c : cases)
         EXPECT_EQ(behaviour::CommandOf(c.table, c.key), c.command) << c.label;
@@ -51,7 +53,7 @@ TEST(Keys, EachWindowAnswersItsKeys) {
 // A key asks for one command in each window, and the menus name the first key of each.
 TEST(Keys, NoKeyAsksForTwoCommandsAndMenusNameThem) {
     for (const auto table : {behaviour::MainWindowShortcuts(), behaviour::ProgressShortcuts(),
-                             behaviour::ListWindowShortcuts()})
+                             behaviour::ListWindowShortcuts(), behaviour::ListCreationShortcuts()})
         for (std::size_t i = 0; i < table.size(); ++i)
             for (std::size_t j = i + 1; j < table.size(); ++j)
                 EXPECT_FALSE(table[i].key == table[j].key) << i << " " << j;

@@ -613,24 +613,38 @@ TEST(MainWindow, ADropIsTakenForOneFileOnly) {
     const std::u16string other = dir.Write("autre.txt", "autre");
     const std::u16string folder = dir.Path("dossier");
     std::filesystem::create_directory(std::filesystem::path(folder));
+    // What a drop does: the one file taken, a list made of several files or a folder (in
+    // compute mode only), or nothing.
+    enum class Taken { No, File, List };
     struct Case {
         const char* label;
+        Control mode;
         std::vector<std::u16string> paths;
-        bool taken;
+        Taken taken;
     };
     const Case cases[] = {
-        {"one file", {abc}, true},
-        {"one missing file", {dir.Path("absent.bin")}, true},
-        {"two files", {abc, other}, false},
-        {"a folder", {folder}, false},
-        {"a folder and a file", {folder, abc}, false},
-        {"nothing", {}, false},
+        {"one file", Control::RB_Calc, {abc}, Taken::File},
+        {"one missing file", Control::RB_Calc, {dir.Path("absent.bin")}, Taken::File},
+        {"two files", Control::RB_Calc, {abc, other}, Taken::List},
+        {"a folder", Control::RB_Calc, {folder}, Taken::List},
+        {"a folder and a file", Control::RB_Calc, {folder, abc}, Taken::List},
+        {"nothing", Control::RB_Calc, {}, Taken::No},
+        {"an empty name among others", Control::RB_Calc, {abc, u""}, Taken::No},
+        {"one file to verify", Control::RB_Check, {abc}, Taken::File},
+        {"two files to verify", Control::RB_Check, {abc, other}, Taken::No},
+        {"a folder to verify", Control::RB_Check, {folder}, Taken::No},
     };
     for (const Case& c : cases) {
         fake::Window w;
-        w.Select(Control::RB_Calc); // no reading: the file is taken at once
-        EXPECT_EQ(w.core.AcceptsDrop(c.paths), c.taken) << c.label;
+        w.Select(c.mode);
+        EXPECT_EQ(w.core.AcceptsDrop(c.paths), c.taken != Taken::No) << c.label;
         w.core.FilesDropped(c.paths);
-        EXPECT_EQ(w.controls.Text(Control::E_FileName), c.taken ? c.paths[0] : u"") << c.label;
+        w.services.RunPostedUntil([&] { return !w.core.LookingUp(); });
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), c.taken == Taken::File ? c.paths[0] : u"")
+            << c.label;
+        std::vector<std::vector<std::u16string>> creations;
+        if (c.taken == Taken::List)
+            creations.push_back(c.paths);
+        EXPECT_EQ(w.services.creations, creations) << c.label;
     }
 }

@@ -56,16 +56,41 @@ if [ -f "$nemo" ]; then
         { echo "the Nemo action is not \"Vérifier avec empreinte\" for one file"; status=1; }
 fi
 
+# "Créer une liste de checksums": for one folder, and for several files or folders.
+for kind in dossier fichiers; do
+    menu=$prefix/share/kio/servicemenus/empreinte-creer-liste-$kind.desktop
+    nemo=$prefix/share/nemo/actions/empreinte-creer-liste-$kind.nemo_action
+    for file in "$menu" "$nemo"; do [ -f "$file" ] || { echo "missing: $file"; status=1; }; done
+    [ -f "$menu" ] && [ -f "$nemo" ] || continue
+    action=$(action_key "$menu" "Desktop Entry" Actions)
+    for name in "$(action_key "$menu" "Desktop Action ${action%;}" Name)" \
+        "$(action_key "$nemo" "Nemo Action" Name)"; do
+        [ "$name" = "Créer une liste de checksums" ] ||
+            { echo "the $kind action is named \"$name\""; status=1; }
+    done
+    for exec in "$(action_key "$menu" "Desktop Action ${action%;}" Exec)" \
+        "$(action_key "$nemo" "Nemo Action" Exec)"; do
+        [ "$exec" = "empreinte --create-list -- %F" ] ||
+            { echo "the $kind action runs \"$exec\""; status=1; }
+    done
+done
+[ "$(action_key "$prefix/share/kio/servicemenus/empreinte-creer-liste-dossier.desktop" \
+    "Desktop Entry" MimeType)" = "inode/directory;" ] &&
+    [ "$(action_key "$prefix/share/nemo/actions/empreinte-creer-liste-dossier.nemo_action" \
+        "Nemo Action" Extensions)" = "dir;" ] ||
+    { echo "the folder's list action is not for folders"; status=1; }
+
 # The French manual page: installed compressed, read by man without a warning, every section.
 page=$prefix/share/man/man1/empreinte.1.gz
 if [ -f "$page" ]; then
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >/dev/null 2>"$prefix/man.err"
     [ -s "$prefix/man.err" ] && { echo "man:"; cat "$prefix/man.err"; status=1; }
     source=$(gzip -dc "$page")
-    for section in NOM SYNOPSIS OPTIONS "LISTES DE CHECKSUMS" "CODE DE RETOUR"; do
+    for section in NOM SYNOPSIS OPTIONS "LISTES DE CHECKSUMS" "CR.*ATION D'UNE LISTE" \
+        "CODE DE RETOUR"; do
         grep -q "^\.SH \"\?$section\"\?\$" <<<"$source" || { echo "the manual page lacks $section"; status=1; }
     done
-    for option in help version; do
+    for option in help version create\\\\-list; do
         grep -q "\\\\-\\\\-$option" <<<"$source" || { echo "the manual page lacks --$option"; status=1; }
     done
 else

@@ -25,7 +25,9 @@ contents=$(dpkg-deb -c "$deb")
 for file in ./usr/share/man/man1/empreinte.1.gz ./usr/share/man/fr/man1/empreinte.1.gz \
     ./usr/share/doc/empreinte/changelog.gz \
     ./usr/lib/mime/packages/empreinte ./usr/share/kio/servicemenus/empreinte-verifier.desktop \
-    ./usr/share/nemo/actions/empreinte.nemo_action; do
+    ./usr/share/nemo/actions/empreinte.nemo_action \
+    ./usr/share/kio/servicemenus/empreinte-creer-liste-dossier.desktop \
+    ./usr/share/nemo/actions/empreinte-creer-liste-fichiers.nemo_action; do
     grep -q " $file\$" <<<"$contents" || { echo "not in the package: $file"; status=1; }
 done
 

@@ -20,6 +20,7 @@ folder=$(winepath -u "$local_data\\Programs\\empreinte")
 entry=$(winepath -u "$roaming\\Microsoft\\Windows\\Start Menu\\Programs\\empreinte.lnk")
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\empreinte'
 verb_key='HKCU\Software\Classes\SystemFileAssociations\.md5\shell\empreinte'
+folder_verb_key='HKCU\Software\Classes\Directory\shell\empreinte-liste'
 
 for file in empreinte.exe LICENSE.txt uninstall.exe; do
   [ -f "$folder/$file" ] || fail "$file not installed in $folder"
@@ -32,6 +33,12 @@ wine reg export "$verb_key" "$(winepath -w "$work/verb.reg")" /y >/dev/null || f
 verb=$(iconv -f UTF-16LE -t UTF-8 "$work/verb.reg" | tr -d '\r')
 grep -q '^@="Vérifier avec empreinte"$' <<<"$verb" || fail "the verb's caption: $verb"
 grep -qF 'empreinte.exe\" \"%1\""' <<<"$verb" || fail "the verb's command: $verb"
+wine reg export "$folder_verb_key" "$(winepath -w "$work/folder-verb.reg")" /y >/dev/null ||
+  fail "no verb on folders"
+verb=$(iconv -f UTF-16LE -t UTF-8 "$work/folder-verb.reg" | tr -d '\r')
+grep -q '^@="Créer une liste de checksums"$' <<<"$verb" || fail "the folder verb's caption: $verb"
+grep -qF 'empreinte.exe\" --create-list -- \"%1\""' <<<"$verb" ||
+  fail "the folder verb's command: $verb"
 
 # The entry's target is the installed program, and it starts.
 target=$(strings "$entry" | grep -i -m1 '^[A-Z]:.*\\empreinte\.exe$') || fail "the entry names no program"
@@ -54,4 +61,5 @@ for _ in $(seq 100); do [ -e "$folder" ] || break; sleep 0.2; done
 [ -e "$entry" ] && fail "the Start-menu entry is left"
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry is left"
 wine reg query "$verb_key" >/dev/null 2>&1 && fail "the verb is left"
+wine reg query "$folder_verb_key" >/dev/null 2>&1 && fail "the folder verb is left"
 echo "installed, started and uninstalled"
