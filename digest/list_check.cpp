@@ -258,12 +258,7 @@ void ListCheck::Cancel() {
 
 bool ListCheck::Stop() {
     Cancel();
-    for (const auto& worker : workers_)
-        worker->RequestStop();
-    bool ended = true;
-    for (const auto& worker : workers_)
-        ended = worker->Stop() && ended;
-    return ended;
+    return StopAll(workers_);
 }
 
 bool ListCheck::ended() const {

@@ -123,12 +123,7 @@ void ListCreation::Cancel() {
 
 bool ListCreation::Stop() {
     Cancel();
-    for (const auto& worker : workers_)
-        worker->RequestStop();
-    bool ended = true;
-    for (const auto& worker : workers_)
-        ended = worker->Stop() && ended;
-    return ended;
+    return StopAll(workers_);
 }
 
 bool ListCreation::cancelled() const {

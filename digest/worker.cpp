@@ -56,4 +56,13 @@ bool Worker::Ended() const {
     return state_->ended;
 }
 
+bool StopAll(const std::vector<std::unique_ptr<Worker>>& workers) {
+    for (const auto& worker : workers)
+        worker->RequestStop();
+    bool ended = true;
+    for (const auto& worker : workers)
+        ended = worker->Stop() && ended;
+    return ended;
+}
+
 } // namespace digest

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace digest {
 
@@ -54,5 +55,9 @@ class Worker {
     std::shared_ptr<State> state_;
     std::thread thread_;
 };
+
+// Stops them all at once: each is told first, then each is waited for as Stop does. Whether every
+// one had ended.
+bool StopAll(const std::vector<std::unique_ptr<Worker>>& workers);
 
 } // namespace digest
