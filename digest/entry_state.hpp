@@ -1,5 +1,8 @@
 #pragma once
 
+#include "digest/algorithm.hpp"
+
+#include <optional>
 #include <string>
 
 namespace digest {
@@ -18,6 +21,9 @@ enum class EntryOutcome {
 struct EntryState {
     EntryOutcome outcome = EntryOutcome::Waiting;
     std::u16string reason; // Unreadable: the system's text
+    bool folder = false;   // Unreadable: the entry names a folder
+    // Match of an entry that may be a digest by several algorithms: the one that matched.
+    std::optional<Algorithm> matchedBy = std::nullopt;
 };
 
 } // namespace digest

@@ -2,6 +2,7 @@
 
 #include "digest/digest_error.hpp"
 #include "digest/file_digest.hpp"
+#include "digest/file_exists.hpp"
 #include "digest/native_file.hpp"
 #include "digest/storage.hpp"
 #include "digest/text_rules.hpp"
@@ -386,10 +387,19 @@ void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
     try {
         EntryObserver observer(worker.size, worker.bytes, cancelled);
         // Both cores hash already: the reads stay on the thread that hashes them.
-        const std::u16string fileDigest =
-            FileDigest(entry.path, entry.algorithm, &observer, ReadThread::Caller);
-        state.outcome = SameTextNoCase(fileDigest, entry.checksum) ? EntryOutcome::Match
-                                                                   : EntryOutcome::Mismatch;
+        if (entry.Candidates().size() > 1) {
+            // 128 digits without a tag: SHA-512 and BLAKE2b-512 from one read.
+            const ChecksumMatch match = MatchChecksum(entry.path, entry.checksum,
+                                                      entry.Candidates(), &observer,
+                                                      ReadThread::Caller);
+            state.outcome = match.matched ? EntryOutcome::Match : EntryOutcome::Mismatch;
+            state.matchedBy = match.matched;
+        } else {
+            const std::u16string fileDigest =
+                FileDigest(entry.path, entry.algorithm, &observer, ReadThread::Caller);
+            state.outcome = SameTextNoCase(fileDigest, entry.checksum) ? EntryOutcome::Match
+                                                                       : EntryOutcome::Mismatch;
+        }
     } catch (const Cancelled&) {
         state.outcome = EntryOutcome::Cancelled;
     } catch (const FileOpenError& error) {
@@ -405,6 +415,11 @@ void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
     } catch (const std::exception& error) { // out of memory, or a thread that cannot start
         state.outcome = EntryOutcome::Unreadable;
         state.reason = Utf8ToUtf16(error.what());
+    }
+    // A folder fails as each system fails it (on Windows "access denied"): said as what it is.
+    if (state.outcome == EntryOutcome::Unreadable && IsFolder(entry.path)) {
+        state.folder = true;
+        state.reason.clear();
     }
     // Counted as done only once it is no longer counted as read: the share never overshoots. A
     // cancelled file counts what was read of it, so that a cancelled check says how far it went.
