@@ -20,6 +20,8 @@ class ErrorBox {
 
 // The box of an error: its title and text built here, for every window alike.
 void ReportError(ErrorBox& box, const std::exception& error) noexcept;
+// The same of a message of the windows' own.
+void ReportMessage(ErrorBox& box, const std::u16string& message) noexcept;
 
 // Runs what the user asked for; an error it raises is shown in the box and goes no further. The
 // one catch-all of the program: every entry point of the windows runs in it.

@@ -30,7 +30,15 @@ std::u16string MessageOf(const std::exception& error) {
 
 void ReportError(ErrorBox& box, const std::exception& error) noexcept {
     try {
-        box.ShowError(ApplicationTitle(box.ProgramPath()), BoxText(MessageOf(error)));
+        ReportMessage(box, MessageOf(error));
+    } catch (...) {
+        // Nothing more can be shown.
+    }
+}
+
+void ReportMessage(ErrorBox& box, const std::u16string& message) noexcept {
+    try {
+        box.ShowError(ApplicationTitle(box.ProgramPath()), BoxText(message));
     } catch (...) {
         // Nothing more can be shown.
     }
