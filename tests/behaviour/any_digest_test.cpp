@@ -199,7 +199,8 @@ TEST(AnyDigest, TheProgressWindowNamesTheDigest) {
         w.Type(Control::E_Checksum, checksum);
         w.Type(Control::E_FileName, U8(big));
         auto now = std::make_shared<std::chrono::steady_clock::time_point>();
-        w.core.SetClock([now] { return *now += std::chrono::milliseconds(100); });
+        // Each look at the clock a second on: every look past the first shows the progress.
+        w.core.SetClock([now] { return *now += std::chrono::seconds(1); });
         ASSERT_TRUE(w.Check()) << title;
         ASSERT_FALSE(w.services.progress.empty()) << title;
         for (const auto& view : w.services.progress)
