@@ -43,14 +43,16 @@ const char* UsageLine() {
 }
 
 const char* HelpText() {
-    return "Vérifie un fichier avec son checksum MD5, ou calcule son empreinte MD5.\n"
+    return "Vérifie un fichier avec son checksum MD5, SHA ou BLAKE2b, ou calcule son\n"
+           "empreinte MD5.\n"
            "\n"
            "  FICHIER      le fichier à choisir au démarrage. Quand c'est une liste de\n"
-           "               checksums MD5 (md5sum, MD5SUMS) d'une seule ligne, c'est le\n"
-           "               fichier qu'elle désigne qui est choisi, avec son checksum ; une\n"
-           "               liste de plusieurs lignes, ou de checksums SHA (SHA256SUMS...),\n"
-           "               est vérifiée en entier dans une fenêtre à part. Un fichier NOM\n"
-           "               accompagné de NOM.md5 reçoit le checksum qu'il contient.\n"
+           "               checksums (md5sum, sha256sum, b2sum...) d'une seule ligne, c'est\n"
+           "               le fichier qu'elle désigne qui est choisi, avec son checksum ;\n"
+           "               une liste de plusieurs lignes est vérifiée en entier dans une\n"
+           "               fenêtre à part. Un fichier NOM reçoit le checksum que donne\n"
+           "               NOM.md5 (NOM.sha256...) ou une liste publiée à côté de lui\n"
+           "               (SHA256SUMS, b2sums.txt...).\n"
            "  --create-list DOSSIER|FICHIER...\n"
            "               ouvre la fenêtre de création d'une liste de checksums (SHA256SUMS,\n"
            "               MD5SUMS...) des DOSSIERS, parcourus en entier, et des FICHIERS\n"

@@ -1,27 +1,23 @@
 #include "behaviour/file_lookup.hpp"
 
-#include "digest/checksum_files.hpp"
 
 #include <condition_variable>
 #include <mutex>
 
 namespace behaviour {
 
-Findings FindSidecars(const std::u16string& path) {
+Findings FindBeside(const std::u16string& path, const std::atomic<bool>& stop) {
     Findings findings;
-    // Checksums of another algorithm are checked in the list window; the main window's is MD5.
-    findings.sidecarList = digest::SidecarToCheck(path);
-    if (!findings.sidecarList)
-        findings.sidecarChecksum = digest::SidecarChecksum(path).value_or(std::u16string());
+    findings.beside = digest::ChecksumBesideFile(path, stop);
     return findings;
 }
 
-Findings FindOutsideUse(const std::u16string& path) {
+Findings FindOutsideUse(const std::u16string& path, const std::atomic<bool>& stop) {
     // One read of the file decides whether it is a list, and which of its kind.
     digest::OutsideFileUse use = digest::UseOfOutsideFile(path);
     using Kind = digest::OutsideFileUse::Kind;
     Findings findings = use.kind == Kind::OrdinaryFile || use.kind == Kind::BrokenList
-                            ? FindSidecars(path)
+                            ? FindBeside(path, stop)
                             : Findings{};
     findings.use = std::move(use);
     return findings;
@@ -33,6 +29,7 @@ struct FileLookup::Channel {
     std::condition_variable changed;
     MainServices* services; // guarded by mutex; none once the lookup is gone
     bool done = false;      // guarded by mutex
+    std::atomic<bool> stop{false}; // the lookup is gone: the reading may end early
 
     explicit Channel(MainServices& window) : services(&window) {}
 
@@ -53,6 +50,7 @@ struct FileLookup::Channel {
         changed.notify_all();
     }
     void Leave() {
+        stop = true;
         {
             const std::lock_guard lock(mutex);
             services = nullptr;
@@ -74,7 +72,7 @@ FileLookup::FileLookup(MainServices& services, Find find, Done done, Notice noti
          done = std::move(done)](const digest::Worker::StopToken&) {
             Findings findings;
             try {
-                findings = find();
+                findings = find(channel->stop);
             } catch (...) {
                 findings.error = std::current_exception();
             }

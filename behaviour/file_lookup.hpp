@@ -2,8 +2,10 @@
 
 #include "behaviour/main_services.hpp"
 #include "digest/list_opening.hpp"
+#include "digest/published_lists.hpp"
 #include "digest/worker.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -18,16 +20,14 @@ namespace behaviour {
 struct Findings {
     // A file named from outside (command line, drop): a list or an ordinary file.
     std::optional<digest::OutsideFileUse> use;
-    // Beside an ordinary file: a sidecar of another algorithm than MD5, checked in the list
-    // window, or an MD5 sidecar's checksum (empty: none).
-    std::optional<digest::ListToCheck> sidecarList;
-    std::u16string sidecarChecksum;
+    // Beside an ordinary file: the checksum its sidecar or a publisher's list gives for it.
+    digest::BesideChecksum beside;
     std::exception_ptr error; // the reading failed: told as any error of the window
 };
 
-// The readings themselves, on whatever thread calls them.
-Findings FindOutsideUse(const std::u16string& path);
-Findings FindSidecars(const std::u16string& path);
+// The readings themselves, on whatever thread calls them; stop ends them early, with no finding.
+Findings FindOutsideUse(const std::u16string& path, const std::atomic<bool>& stop);
+Findings FindBeside(const std::u16string& path, const std::atomic<bool>& stop);
 
 // Reads files named from outside on a worker, never on the window's thread: a list on a share
 // that answers slowly, or not at all, never freezes the window. The findings come back through
@@ -38,7 +38,8 @@ class FileLookup {
   public:
     static constexpr std::chrono::milliseconds kNoticeAfter{300};
 
-    using Find = std::function<Findings()>;
+    // Told to stop once the lookup is gone.
+    using Find = std::function<Findings(const std::atomic<bool>& stop)>;
     using Done = std::function<void(Findings)>;
     using Notice = std::function<void()>;
     // done and notice run on the window's thread, from posted tasks.

@@ -13,6 +13,13 @@ std::u16string Number(std::uint64_t n) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+// " (BLAKE2b-512)": which digest matched, where the entry may have been several.
+std::u16string MatchedBy(const EntryState& state) {
+    return state.matchedBy ? u" (" + digest::AlgorithmName(*state.matchedBy) + u")" : u"";
+}
+
+const std::u16string kFolder = u"c'est un dossier, pas un fichier";
+
 } // namespace
 
 std::u16string ResultText(const EntryState& state) {
@@ -22,13 +29,13 @@ std::u16string ResultText(const EntryState& state) {
     case EntryOutcome::Reading:
         return u"En cours";
     case EntryOutcome::Match:
-        return u"Correspond";
+        return u"Correspond" + MatchedBy(state);
     case EntryOutcome::Mismatch:
         return u"Ne correspond pas";
     case EntryOutcome::Missing:
         return u"Absent";
     case EntryOutcome::Unreadable:
-        return u"Illisible : " + state.reason;
+        return u"Illisible : " + (state.folder ? kFolder : state.reason);
     case EntryOutcome::Cancelled:
         return u"Annulé";
     }
@@ -40,13 +47,13 @@ std::u16string ReportLine(std::u16string_view name, const EntryState& state) {
     line += u" : ";
     switch (state.outcome) {
     case EntryOutcome::Match:
-        return line + u"correspond";
+        return line + u"correspond" + MatchedBy(state);
     case EntryOutcome::Mismatch:
         return line + u"ne correspond pas";
     case EntryOutcome::Missing:
         return line + u"absent";
     case EntryOutcome::Unreadable:
-        return line + u"illisible (" + state.reason + u")";
+        return line + u"illisible (" + (state.folder ? kFolder : state.reason) + u")";
     case EntryOutcome::Cancelled:
         return line + u"annulé";
     case EntryOutcome::Waiting:

@@ -25,6 +25,7 @@ enum class Control {
     I_NotHashMd5,
     L_NotHashMd5,
     B_Copy,
+    Label3, // the caption above E_FileHash
 };
 
 // The controls are the model: the behaviour keeps none of their state and reads them afresh
@@ -47,6 +48,10 @@ class MainControls {
     virtual void SetEnabled(Control control, bool enabled) = 0;
     virtual bool Visible(Control control) const = 0;
     virtual void SetVisible(Control control, bool visible) = 0;
+    // The hint shown over a control (E_Checksum): empty for none. A front-end shows it only
+    // while the control's text is wider than the control, the text being then seen whole there.
+    virtual std::u16string ToolTip(Control control) const = 0;
+    virtual void SetToolTip(Control control, const std::u16string& text) = 0;
 };
 
 } // namespace behaviour

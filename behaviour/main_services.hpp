@@ -13,6 +13,7 @@ namespace behaviour {
 // What a long check shows: the file's name part, how far the reading is, its speed and the time
 // left, ready to be drawn.
 struct ProgressView {
+    std::u16string title; // the progress window's: "Calcul de l'empreinte MD5"; empty: unchanged
     std::u16string fileName;
     int permille = 0;           // share read, 0 to 1000; -1: activity only (size unknown or grown)
     std::u16string percentText; // "25 %"; empty with activity only

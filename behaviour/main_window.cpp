@@ -2,11 +2,15 @@
 
 #include "behaviour/error_texts.hpp"
 #include "behaviour/list_texts.hpp"
+#include "behaviour/main_texts.hpp"
+#include "behaviour/typed_path.hpp"
 #include "digest/checksum_files.hpp"
 #include "digest/digest_error.hpp"
+#include "digest/file_digest.hpp"
 #include "digest/file_exists.hpp"
 #include "digest/file_md5.hpp"
 #include "digest/list_opening.hpp"
+#include "digest/native_path.hpp"
 #include "digest/text_rules.hpp"
 #include "digest/worker.hpp"
 
@@ -20,9 +24,6 @@ namespace behaviour {
 
 namespace {
 
-const std::u16string kVerifyTitle = u"Vérification de l'empreinte MD5 d'un fichier";
-const std::u16string kComputeTitle = u"Calcul de l'empreinte MD5 d'un fichier";
-
 // The sentence with its "%s" replaced by the name, which is put in as it is.
 std::u16string WithName(std::u16string sentence, const std::u16string& name) {
     const auto at = sentence.find(u"%s");
@@ -33,18 +34,12 @@ bool IsRadio(Control control) {
     return control == Control::RB_Check || control == Control::RB_Calc;
 }
 
-} // namespace
+const digest::AlgorithmSet kMd5 = digest::Algorithm::Md5;
 
-std::u16string MatchSentence(const std::u16string& shortName) {
-    return WithName(u"L'empreinte du fichier %s, correspond bien au CheckSum entré.", shortName);
-}
+} // namespace
 
 std::u16string ReadingSentence(const std::u16string& shortName) {
     return WithName(u"Lecture de %s…", shortName);
-}
-
-std::u16string NoMatchSentence(const std::u16string& shortName) {
-    return WithName(u"L'empreinte du fichier %s, ne correspond pas au CheckSum entré !", shortName);
 }
 
 // What the window's thread and a check's worker share. The worker may outlive the window (a read
@@ -96,9 +91,10 @@ class CheckObserver : public digest::ReadObserver {
     Show show_;
 };
 
-// How a digest ended: its text, an error, or a cancel.
+// How a digest ended: the file's digests (and which matched the checksum), an error, or a
+// cancel.
 struct Cancelled {};
-using Outcome = std::variant<std::u16string, std::exception_ptr, Cancelled>;
+using Outcome = std::variant<digest::ChecksumMatch, std::exception_ptr, Cancelled>;
 
 } // namespace
 
@@ -187,7 +183,7 @@ void MainWindow::TakeOutsideFile(const std::u16string& path) {
         }
         // Nothing changes until the file is read: a list leaves the window as it was.
         LookUp(
-            path, [path] { return FindOutsideUse(path); },
+            path, [path](const std::atomic<bool>& stop) { return FindOutsideUse(path, stop); },
             [this, path](Findings findings) { TakeOutsideFindings(path, std::move(findings)); });
     });
 }
@@ -234,19 +230,19 @@ void MainWindow::TakeOutsideFindings(const std::u16string& path, Findings findin
     case Kind::OneEntry: {
         const digest::ListEntry listed = use.list.entries.front();
         ChooseFile(listed.path);
-        OfferChecksum(listed.checksum);
+        OfferChecksum(listed.checksum, listed.Candidates());
         return;
     }
     case Kind::BrokenList:
         // Taken as an ordinary file, but not in silence.
         ChooseFile(path);
-        TakeSidecarFindings(std::move(findings));
+        TakeBesideFindings(std::move(findings));
         throw digest::Error(list_texts::BrokenListText(use.brokenLine));
     case Kind::OrdinaryFile:
         break;
     }
     ChooseFile(path);
-    TakeSidecarFindings(std::move(findings));
+    TakeBesideFindings(std::move(findings));
 }
 
 namespace {
@@ -285,7 +281,8 @@ void MainWindow::CancelCheck() {
 // ---- The check ------------------------------------------------------------------------------
 
 std::u16string MainWindow::GetFileNameText() const {
-    return digest::TrimText(controls_.Text(Control::E_FileName));
+    // A path pasted in double quotes or as a file:// address names its file.
+    return TypedPath(digest::TrimText(controls_.Text(Control::E_FileName)));
 }
 
 std::u16string MainWindow::GetChecksumText() const {
@@ -298,15 +295,36 @@ std::u16string MainWindow::GetFileHashText() const {
     return digest::TrimText(controls_.Text(Control::E_FileHash));
 }
 
+// What a check computes: in verify mode the digests the checksum may be (those a list gave
+// for it, while the field holds what the list put there), none for a text that is no
+// checksum; MD5 in compute mode.
+digest::AlgorithmSet MainWindow::CheckedAlgorithms() const {
+    if (!controls_.Checked(Control::RB_Check))
+        return kMd5;
+    if (!fileChecksum_.empty() && !fileCandidates_.empty() &&
+        controls_.Text(Control::E_Checksum) == fileChecksum_)
+        return fileCandidates_;
+    return digest::ChecksumCandidates(GetChecksumText());
+}
+
+// The digest the window's words name: MD5 unless the checksum is a valid digest of another.
+digest::AlgorithmSet MainWindow::NamedAlgorithms() const {
+    const digest::AlgorithmSet algorithms = CheckedAlgorithms();
+    return algorithms.empty() ? kMd5 : algorithms;
+}
+
 void MainWindow::RunCheck() {
     const std::u16string name = GetFileNameText();
-    if (!digest::IsExistingFile(name)) {
-        FinishCheck(std::u16string());
-        return;
-    }
+    // Gone since B_Check was enabled: a verdict would speak of a file never read.
+    if (!digest::IsExistingFile(name))
+        throw digest::Error(main_texts::FileGoneText(digest::AbsolutePathText(name)));
+    const digest::AlgorithmSet algorithms = NamedAlgorithms();
+    const std::u16string checksum = GetChecksumText();
     auto check = std::make_shared<Check>(services_);
     // The worker holds the check, not the window: it may outlive the window.
-    const auto show = [this, check](ProgressView view) {
+    const auto show = [this, check, title = main_texts::ProgressTitle(algorithms)](
+                          ProgressView view) {
+        view.title = title;
         check->Post([this, check, view = std::move(view)] {
             if (check_ != check || check->cancelled)
                 return;
@@ -314,27 +332,34 @@ void MainWindow::RunCheck() {
         });
     };
     ProgressPacer pacer(digest::FileNamePart(name), clock_);
-    auto worker =
-        std::make_unique<digest::Worker>([check, name, pacer = std::move(pacer), show,
-                                          this](const digest::Worker::StopToken&) mutable {
+    auto worker = std::make_unique<digest::Worker>(
+        [check, name, checksum, algorithms, pacer = std::move(pacer), show,
+         this](const digest::Worker::StopToken&) mutable {
             CheckObserver observer(check->cancelled, std::move(pacer), show);
             Outcome outcome;
             try {
-                outcome = digest::FileMd5(name, &observer);
+                if (algorithms == kMd5) {
+                    digest::ChecksumMatch md5;
+                    md5.digests.push_back({digest::Algorithm::Md5, digest::FileMd5(name, &observer)});
+                    outcome = std::move(md5);
+                } else {
+                    // SHA-512 and BLAKE2b-512 for 128 digits: both from the same read.
+                    outcome = digest::MatchChecksum(name, checksum, algorithms, &observer);
+                }
             } catch (const digest::Cancelled&) {
                 outcome = Cancelled{};
             } catch (...) {
                 outcome = std::current_exception();
             }
-            check->Post([this, check, outcome = std::move(outcome)] {
+            check->Post([this, check, algorithms, outcome = std::move(outcome)] {
                 if (check_ != check)
                     return; // cancelled already
                 EntryPoint([&] {
                     EndCheck();
                     if (const auto* error = std::get_if<std::exception_ptr>(&outcome))
                         std::rethrow_exception(*error);
-                    if (const auto* fileDigest = std::get_if<std::u16string>(&outcome))
-                        FinishCheck(*fileDigest);
+                    if (const auto* result = std::get_if<digest::ChecksumMatch>(&outcome))
+                        FinishCheck(*result, algorithms);
                 });
             });
         });
@@ -354,40 +379,52 @@ void MainWindow::EndCheck() {
     services_.RefuseInput(false);
 }
 
-void MainWindow::FinishCheck(const std::u16string& computed) {
-    std::u16string fileDigest = computed;
+// The digest shown is the one that matched, else the first computed.
+void MainWindow::FinishCheck(const digest::ChecksumMatch& result, digest::AlgorithmSet tried) {
+    std::optional<digest::Algorithm> matched = result.matched;
+    std::u16string fileDigest;
+    for (const digest::AlgorithmDigest& computed : result.digests)
+        if (fileDigest.empty() || computed.algorithm == matched)
+            fileDigest = computed.digest;
     if (controls_.Checked(Control::CB_Upcase))
         fileDigest = digest::UpperAscii(fileDigest);
     SetFieldText(Control::E_FileHash, fileDigest);
     if (!controls_.Checked(Control::RB_Check))
         return;
-    const std::u16string checksum = digest::TrimText(controls_.Text(Control::E_Checksum));
-    ShowVerdict(digest::SameTextNoCase(fileDigest, checksum));
+    if (tried == kMd5) {
+        const std::u16string checksum = digest::TrimText(controls_.Text(Control::E_Checksum));
+        matched.reset();
+        if (digest::SameTextNoCase(fileDigest, checksum))
+            matched = digest::Algorithm::Md5;
+    }
+    ShowVerdict(matched, tried);
 }
 
-void MainWindow::ShowVerdict(bool match) {
+void MainWindow::ShowVerdict(std::optional<digest::Algorithm> matched,
+                             digest::AlgorithmSet tried) {
     const std::u16string shortName = digest::FileNamePart(GetFileNameText());
     controls_.SetVisible(Control::I_Match, false);
     controls_.SetVisible(Control::I_NoMatch, false);
     controls_.SetText(Control::L_Result, std::u16string());
-    controls_.SetVisible(match ? Control::I_Match : Control::I_NoMatch, true);
-    const std::u16string sentence = match ? MatchSentence(shortName) : NoMatchSentence(shortName);
+    controls_.SetVisible(matched ? Control::I_Match : Control::I_NoMatch, true);
+    const std::u16string sentence = matched ? main_texts::MatchSentence(shortName, *matched)
+                                            : main_texts::NoMatchSentence(shortName, tried);
     controls_.SetText(Control::L_Result, sentence);
     services_.Announce(sentence);
 }
 
 void MainWindow::UpdateCheckButton() {
     const std::u16string name = GetFileNameText();
-    const std::u16string checksum = GetChecksumText();
     if (controls_.Checked(Control::RB_Check))
         controls_.SetEnabled(Control::B_Check,
-                             digest::IsExistingFile(name) && digest::IsMd5Text(checksum));
+                             digest::IsExistingFile(name) && !CheckedAlgorithms().empty());
     else
         controls_.SetEnabled(Control::B_Check, digest::IsExistingFile(name));
 }
 
 void MainWindow::UpdateCopyButton() {
-    controls_.SetEnabled(Control::B_Copy, digest::IsMd5Text(GetFileHashText()));
+    controls_.SetEnabled(Control::B_Copy,
+                         !digest::ChecksumCandidates(GetFileHashText()).empty());
 }
 
 void MainWindow::E_FileHashChange() {
@@ -397,7 +434,7 @@ void MainWindow::E_FileHashChange() {
 // ---- Modes and field states -----------------------------------------------------------------
 
 void MainWindow::ShowInitialState() {
-    controls_.SetText(Control::L_Title, kVerifyTitle);
+    controls_.SetText(Control::L_Title, main_texts::VerifyTitle(NamedAlgorithms()));
     controls_.SetVisible(Control::I_NoMatch, false);
     controls_.SetVisible(Control::I_Match, false);
     SelectRadio(Control::RB_Check);
@@ -422,17 +459,17 @@ void MainWindow::ApplyMode(Control sender) {
     if (!IsRadio(sender))
         return;
     if (controls_.Checked(sender) && sender == Control::RB_Check) {
-        controls_.SetText(Control::L_Title, kVerifyTitle);
+        controls_.SetText(Control::L_Title, main_texts::VerifyTitle(NamedAlgorithms()));
         controls_.SetEnabled(Control::L_InputCheckSum, true);
         controls_.SetEnabled(Control::E_Checksum, true);
-        controls_.SetText(Control::L_FileName, u"Fichier dont l'empreinte MD5 est à vérifier");
+        controls_.SetText(Control::L_FileName, main_texts::VerifyFileLabel(NamedAlgorithms()));
         controls_.SetText(Control::B_Check, u"Vérifier");
     } else if (controls_.Checked(sender) && sender == Control::RB_Calc) {
-        controls_.SetText(Control::L_Title, kComputeTitle);
+        controls_.SetText(Control::L_Title, main_texts::ComputeTitle());
         controls_.SetEnabled(Control::L_InputCheckSum, false);
         controls_.SetEnabled(Control::E_Checksum, false);
         SetFieldText(Control::E_Checksum, std::u16string());
-        controls_.SetText(Control::L_FileName, u"Fichier dont l'empreinte MD5 est à calculer");
+        controls_.SetText(Control::L_FileName, main_texts::ComputeFileLabel());
         controls_.SetText(Control::B_Check, u"Calculer");
     }
     ClearResults();
@@ -450,16 +487,40 @@ void MainWindow::ClearResults() {
 
 void MainWindow::HandleEditChange(Control sender) {
     // Any other text is the user's own from now on.
-    if (sender == Control::E_Checksum && controls_.Text(Control::E_Checksum) != fileChecksum_)
+    if (sender == Control::E_Checksum && controls_.Text(Control::E_Checksum) != fileChecksum_) {
         fileChecksum_.clear();
+        fileCandidates_ = {};
+    }
     ClearResults();
     if (sender != Control::E_Checksum)
         return;
+    ShowDigestNames();
     const std::u16string checksum = GetChecksumText();
     if (checksum.empty())
         return;
-    controls_.SetVisible(Control::L_NotHashMd5, !digest::IsMd5Text(checksum));
+    controls_.SetVisible(Control::L_NotHashMd5, CheckedAlgorithms().empty());
     controls_.SetVisible(Control::I_NotHashMd5, controls_.Visible(Control::L_NotHashMd5));
+}
+
+// The labels and the title name the digest the checksum is, and a checksum wider than its
+// field is seen whole in its hint. Only what differs is written: with an MD5 checksum, or
+// none, the window keeps its own texts.
+void MainWindow::ShowDigestNames() {
+    const digest::AlgorithmSet named = NamedAlgorithms();
+    const auto caption = [this](Control control, const std::u16string& text) {
+        if (controls_.Text(control) != text)
+            controls_.SetText(control, text);
+    };
+    if (controls_.Checked(Control::RB_Check)) {
+        caption(Control::L_Title, main_texts::VerifyTitle(named));
+        caption(Control::L_FileName, main_texts::VerifyFileLabel(named));
+    }
+    caption(Control::L_InputCheckSum, main_texts::ChecksumLabel(named));
+    caption(Control::Label3, main_texts::DigestLabel(named));
+    caption(Control::CB_Upcase, main_texts::UpcaseLabel(named));
+    const std::u16string hint = named == kMd5 ? std::u16string() : GetChecksumText();
+    if (controls_.ToolTip(Control::E_Checksum) != hint)
+        controls_.SetToolTip(Control::E_Checksum, hint);
 }
 
 // The same text raises nothing; any other runs the field's change handler before returning.
@@ -479,19 +540,27 @@ void MainWindow::TakeChosenFile(const std::u16string& path) {
     if (!controls_.Checked(Control::RB_Check))
         return;
     LookUp(
-        path, [path] { return FindSidecars(path); },
-        [this](Findings findings) { TakeSidecarFindings(std::move(findings)); });
+        path, [path](const std::atomic<bool>& stop) { return FindBeside(path, stop); },
+        [this](Findings findings) { TakeBesideFindings(std::move(findings)); });
 }
 
-void MainWindow::TakeSidecarFindings(Findings findings) {
+// A checksum its sidecar or a publisher's list gives for the file fills the field, and one line
+// says where it was read; a list that contradicts itself fills nothing, and says so.
+void MainWindow::TakeBesideFindings(Findings findings) {
     if (!controls_.Checked(Control::RB_Check))
         return;
-    if (findings.sidecarList) {
-        OfferChecksum(std::u16string());
-        services_.OpenListWindow(std::move(*findings.sidecarList));
+    using Kind = digest::BesideChecksum::Kind;
+    const digest::BesideChecksum& beside = findings.beside;
+    if (beside.kind != Kind::Found) {
+        OfferChecksum(std::u16string(), {});
+        if (beside.kind == Kind::Conflict)
+            controls_.SetText(Control::L_Result,
+                              main_texts::ChecksumConflictText(beside.listName));
         return;
     }
-    OfferChecksum(findings.sidecarChecksum);
+    OfferChecksum(beside.checksum, beside.candidates);
+    if (!fileChecksum_.empty() && controls_.Text(Control::E_Checksum) == beside.checksum)
+        controls_.SetText(Control::L_Result, main_texts::ChecksumFoundText(beside.listName));
 }
 
 void MainWindow::ChooseFile(const std::u16string& path) {
@@ -503,13 +572,17 @@ void MainWindow::ChooseFile(const std::u16string& path) {
 
 // A checksum found beside the file, or none: it replaces one that an earlier list or sidecar
 // put in the field, and fills an empty one. What the user typed or pasted stays.
-void MainWindow::OfferChecksum(const std::u16string& checksum) {
+void MainWindow::OfferChecksum(const std::u16string& checksum, digest::AlgorithmSet candidates) {
     const bool fromFile =
         !fileChecksum_.empty() && controls_.Text(Control::E_Checksum) == fileChecksum_;
     if (!fromFile && (checksum.empty() || !GetChecksumText().empty()))
         return;
     fileChecksum_ = checksum;
+    fileCandidates_ = candidates;
     SetFieldText(Control::E_Checksum, checksum);
+    // The same text may come with other candidates (a tagged entry): the words follow them.
+    ShowDigestNames();
+    UpdateCheckButton();
 }
 
 } // namespace behaviour

@@ -4,11 +4,13 @@
 #include "behaviour/main_controls.hpp"
 #include "behaviour/main_services.hpp"
 #include "behaviour/progress_pacing.hpp"
+#include "digest/file_digest.hpp"
 #include "digest/worker.hpp"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +47,8 @@ class MainWindow {
     // The user ticked or unticked CB_Upcase.
     void CB_UpcaseClick();
     // A file named on the command line or dropped: taken as the dialog takes one, except that in
-    // verify mode a checksum list of one MD5 entry brings that entry's file and checksum, and any
-    // other list opens the list window. The file is read on a worker: the window answers
+    // verify mode a checksum list of one entry, of any algorithm, brings that entry's file and
+    // checksum, and any longer list opens the list window. The file is read on a worker: the window answers
     // meanwhile, and its fields change once the reading is over (LookingUp).
     void TakeOutsideFile(const std::u16string& path);
     // Files named from outside are being read.
@@ -77,10 +79,13 @@ class MainWindow {
     std::u16string GetFileNameText() const;
     std::u16string GetChecksumText() const;
     std::u16string GetFileHashText() const;
+    digest::AlgorithmSet CheckedAlgorithms() const;
+    digest::AlgorithmSet NamedAlgorithms() const;
     void RunCheck();
-    void FinishCheck(const std::u16string& fileDigest);
+    void FinishCheck(const digest::ChecksumMatch& result, digest::AlgorithmSet tried);
     void EndCheck();
-    void ShowVerdict(bool match);
+    void ShowVerdict(std::optional<digest::Algorithm> matched, digest::AlgorithmSet tried);
+    void ShowDigestNames();
     void UpdateCheckButton();
     void UpdateCopyButton();
     void E_FileHashChange();
@@ -95,9 +100,9 @@ class MainWindow {
     void LookUp(const std::u16string& path, FileLookup::Find find, FileLookup::Done done);
     void EndLookUp();
     void TakeOutsideFindings(const std::u16string& path, Findings findings);
-    void TakeSidecarFindings(Findings findings);
+    void TakeBesideFindings(Findings findings);
     void ChooseFile(const std::u16string& path);
-    void OfferChecksum(const std::u16string& checksum);
+    void OfferChecksum(const std::u16string& checksum, digest::AlgorithmSet candidates);
 
     MainControls& controls_;
     MainServices& services_;
@@ -107,15 +112,13 @@ class MainWindow {
     // The checksum a list or sidecar last put in E_Checksum, while the field still holds it: the
     // field alone cannot tell it from one the user typed, which is never replaced.
     std::u16string fileChecksum_;
+    digest::AlgorithmSet fileCandidates_; // what the list says fileChecksum_ may be a digest of
     std::shared_ptr<Check> check_;           // while a check's digest runs
     std::unique_ptr<digest::Worker> worker_; // its digest's thread
     std::unique_ptr<FileLookup> lookup_;     // while files named from outside are read
     std::u16string readingNotice_;           // what L_Result says meanwhile, once it says it
 };
 
-// The verdict sentences, with the file's name part put in as it is.
-std::u16string MatchSentence(const std::u16string& shortName);
-std::u16string NoMatchSentence(const std::u16string& shortName);
 // What the window says while a file named from outside is read: "Lecture de NAME…".
 std::u16string ReadingSentence(const std::u16string& shortName);
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "digest/algorithm.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +27,14 @@ enum class EntryOutcome : std::uint8_t {
 struct EntryState {
     EntryOutcome outcome = EntryOutcome::Waiting;
     std::u16string reason; // Unreadable: the system's text
+    bool folder = false;   // Unreadable: the entry names a folder
+    // Match of an entry that may be a digest by several algorithms: the one that matched.
+    std::optional<Algorithm> matchedBy = std::nullopt;
 };
 
 // The states of a list's entries, a byte each: a list of 200,000 entries keeps 200 KB of them,
-// not 8 MB. The system's text is kept only for the unreadable entries, the only ones that show
-// it, and those are few.
+// not 8 MB. What more a state says (the system's text of an unreadable entry, a folder, the
+// algorithm that matched) is kept only for the few entries that have it.
 class EntryStates {
   public:
     class Iterator {
@@ -63,9 +69,11 @@ class EntryStates {
     EntryOutcome outcome(std::size_t index) const { return outcomes_[index]; }
     EntryState operator[](std::size_t index) const {
         EntryState state{outcomes_[index], {}};
-        if (state.outcome == EntryOutcome::Unreadable)
-            if (const auto reason = reasons_.find(index); reason != reasons_.end())
-                state.reason = reason->second;
+        if (const auto more = details_.find(index); more != details_.end()) {
+            state.reason = more->second.reason;
+            state.folder = more->second.folder;
+            state.matchedBy = more->second.matchedBy;
+        }
         return state;
     }
     Iterator begin() const { return {*this, 0}; }
@@ -73,10 +81,10 @@ class EntryStates {
 
     void Set(std::size_t index, EntryState state) {
         outcomes_[index] = state.outcome;
-        if (state.outcome == EntryOutcome::Unreadable)
-            reasons_[index] = std::move(state.reason);
-        else if (!reasons_.empty())
-            reasons_.erase(index);
+        if (!state.reason.empty() || state.folder || state.matchedBy)
+            details_[index] = std::move(state);
+        else if (!details_.empty())
+            details_.erase(index);
     }
 
   private:
@@ -89,7 +97,7 @@ class EntryStates {
     }
 
     std::vector<EntryOutcome> outcomes_;
-    std::map<std::size_t, std::u16string> reasons_;
+    std::map<std::size_t, EntryState> details_;
 };
 
 } // namespace digest

@@ -2,6 +2,7 @@
 
 #include "digest/digest_error.hpp"
 #include "digest/file_digest.hpp"
+#include "digest/file_exists.hpp"
 #include "digest/md5.hpp"
 #include "digest/md5_lanes.hpp"
 #include "digest/md5_lanes_scheduler.hpp"
@@ -71,6 +72,15 @@ EntryState OpenFailedState(int errorNumber) {
     if (IsMissingFileError(errorNumber))
         return {EntryOutcome::Missing, {}};
     return {EntryOutcome::Unreadable, SystemErrorText(errorNumber)};
+}
+
+// A folder fails as each system fails it (on Windows "access denied"): said as what it is.
+EntryState AsWhatItIs(EntryState state, const std::u16string& path) {
+    if (state.outcome == EntryOutcome::Unreadable && IsFolder(path)) {
+        state.folder = true;
+        state.reason.clear();
+    }
+    return state;
 }
 
 // What became of an entry whose open or read raised: the exception being handled.
@@ -491,13 +501,23 @@ void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
     try {
         EntryObserver observer(worker.size, worker.bytes, tally, cancelled);
         // Both cores hash already: the reads stay on the thread that hashes them.
-        const std::u16string fileDigest =
-            FileDigest(entry.path, entry.algorithm, &observer, ReadThread::Caller);
-        state.outcome = SameTextNoCase(fileDigest, entry.checksum) ? EntryOutcome::Match
-                                                                   : EntryOutcome::Mismatch;
+        if (entry.Candidates().size() > 1) {
+            // 128 digits without a tag: SHA-512 and BLAKE2b-512 from one read.
+            const ChecksumMatch match = MatchChecksum(entry.path, entry.checksum,
+                                                      entry.Candidates(), &observer,
+                                                      ReadThread::Caller);
+            state.outcome = match.matched ? EntryOutcome::Match : EntryOutcome::Mismatch;
+            state.matchedBy = match.matched;
+        } else {
+            const std::u16string fileDigest =
+                FileDigest(entry.path, entry.algorithm, &observer, ReadThread::Caller);
+            state.outcome = SameTextNoCase(fileDigest, entry.checksum) ? EntryOutcome::Match
+                                                                       : EntryOutcome::Mismatch;
+        }
     } catch (...) {
         state = FailedState();
     }
+    state = AsWhatItIs(std::move(state), entry.path);
     // Counted as done only once it is no longer counted as read: the share never overshoots. A
     // cancelled file counts what was read of it, so that a cancelled check says how far it went.
     worker.entry.store(kNone);
@@ -696,7 +716,7 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
             slot.tally->CountAll();
         slot.busy = false;
         slot.done = true;
-        s_.SetState(slot.entry, std::move(state));
+        s_.SetState(slot.entry, AsWhatItIs(std::move(state), (*s_.list)[slot.entry].path));
     }
 
     Shared& s_;

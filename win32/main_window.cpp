@@ -186,6 +186,13 @@ void MainWindow::CreateControls() {
         tool.lpszText = const_cast<wchar_t*>(id == B_OpenFile ? OpenFileHint : CopyDigestHint);
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
+    // The checksum's whole text, while it is wider than its field; no text until then.
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = static_cast<UINT_PTR>(E_Checksum);
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void MainWindow::ApplyDpi(UINT dpi) {
@@ -248,7 +255,9 @@ void MainWindow::FitToText(ControlId id) {
     SelectObject(dc, old);
     ReleaseDC(control, dc);
     const RECT now = Bounds(control);
-    const int width = measured.right - measured.left;
+    int width = measured.right - measured.left;
+    if (d.sizing == Sizing::ToTextAtLeast)
+        width = std::max(width, Scaled(d.width, dpi_));
     const int left = d.sizing == Sizing::ToTextKeepRight ? Scaled(d.left + d.width, dpi_) - width
                                                          : Scaled(d.left, dpi_);
     SetWindowPos(control, nullptr, left, now.top, width, now.bottom - now.top,
@@ -257,7 +266,7 @@ void MainWindow::FitToText(ControlId id) {
 }
 
 void MainWindow::PlaceHints() {
-    for (ControlId id : {B_OpenFile, B_Copy}) {
+    for (ControlId id : {B_OpenFile, B_Copy, E_Checksum}) {
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.hwnd = window_;
@@ -292,6 +301,33 @@ void MainWindow::SetText(ControlId id, const std::wstring& text) {
     FitToText(id);
     if (Definition(id).windowClass == std::wstring(L"Static"))
         InvalidateRect(Control(id), nullptr, TRUE);
+}
+
+std::wstring MainWindow::Hint(ControlId id) const {
+    const auto found = hints_.find(int(id));
+    return found == hints_.end() ? std::wstring() : found->second;
+}
+
+// Kept whole; the tooltip shows it only while the control's text is wider than the control.
+void MainWindow::SetHint(ControlId id, const std::wstring& text) {
+    hints_[int(id)] = text;
+    const HWND control = Control(id);
+    const HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, Font(id));
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    RECT room{};
+    GetClientRect(control, &room);
+    const bool wider = !text.empty() && size.cx > room.right - room.left - 4;
+    std::wstring shown = wider ? text : std::wstring();
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = static_cast<UINT_PTR>(id);
+    tool.lpszText = shown.data();
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void MainWindow::SetVisible(ControlId id, bool visible) {

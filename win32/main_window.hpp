@@ -57,6 +57,9 @@ class MainWindow {
     void SetText(ControlId id, const std::wstring& text);
     void SetVisible(ControlId id, bool visible);
     void SetEnabled(ControlId id, bool enabled);
+    // A control's hint (E_Checksum): its whole text, shown while wider than the control.
+    std::wstring Hint(ControlId id) const;
+    void SetHint(ControlId id, const std::wstring& text);
 
     // Handles the keys the window takes before the focused control, and refuses input while
     // busy: true when the message is used up and must not be dispatched.
@@ -93,6 +96,7 @@ class MainWindow {
     HWND tooltip_ = nullptr;
     std::map<int, HWND> controls_;
     std::map<int, HFONT> fonts_;                        // by FontKind
+    std::map<int, std::wstring> hints_;                 // by control
     std::map<int, Picture> pictures_;                   // by control, at the current size
     Picture openGlyph_, copyGlyph_, copyGlyphDisabled_; // as stored
     Picture banner_, match_, noMatch_, notMd5_;

@@ -62,6 +62,8 @@ void ProgressWindow::Show(const behaviour::ProgressView& view) {
     if (window_ == nullptr)
         Create();
     SetWindowTextW(name_, Wide(view.fileName).c_str());
+    if (!view.title.empty())
+        SetWindowTextW(window_, Wide(view.title).c_str());
     const bool activity = view.permille < 0;
     if (activity != activity_) {
         // A bar that only moves when the size is unknown.

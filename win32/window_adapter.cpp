@@ -56,6 +56,8 @@ ControlId Id(Control control) {
         return L_NotHashMd5;
     case Control::B_Copy:
         return B_Copy;
+    case Control::Label3:
+        return Label3;
     case Control::F_Main:
         break;
     }
@@ -157,6 +159,14 @@ bool WindowAdapter::Visible(Control control) const {
 
 void WindowAdapter::SetVisible(Control control, bool visible) {
     window_.SetVisible(Id(control), visible);
+}
+
+std::u16string WindowAdapter::ToolTip(Control control) const {
+    return U16(window_.Hint(Id(control)));
+}
+
+void WindowAdapter::SetToolTip(Control control, const std::u16string& text) {
+    window_.SetHint(Id(control), Wide(text));
 }
 
 // --- The services

@@ -36,6 +36,8 @@ class WindowAdapter final : public behaviour::MainControls,
     void SetEnabled(behaviour::Control control, bool enabled) override;
     bool Visible(behaviour::Control control) const override;
     void SetVisible(behaviour::Control control, bool visible) override;
+    std::u16string ToolTip(behaviour::Control control) const override;
+    void SetToolTip(behaviour::Control control, const std::u16string& text) override;
 
     // behaviour::MainServices
     std::optional<std::u16string> ChooseFile() override;

@@ -10,8 +10,9 @@ namespace win32 {
 enum class FontKind { Normal, Title, Result, Digest };
 int FontPixels(FontKind kind);
 
-// How a label's box follows its text.
-enum class Sizing { Fixed, ToTextKeepLeft, ToTextKeepRight };
+// How a label's box follows its text; ToTextAtLeast keeps its defined width, wider for a text
+// that needs more.
+enum class Sizing { Fixed, ToTextKeepLeft, ToTextKeepRight, ToTextAtLeast };
 
 // A control of the main window as the definition sets it up: place and size at 96 dpi in its
 // parent's client area, the system class, styles, first text and font.

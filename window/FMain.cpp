@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -64,6 +65,10 @@ QFont ArialPixels(int pixels, bool bold = false) {
 
 // Which labels follow their text, and which edge they keep while doing so.
 const char* const kSizedToText = "sizedToText";
+// The whole text a control's hint shows when the control is too narrow for it.
+const char* const kWholeText = "wholeText";
+// A label's width as defined, which one that grows with its text never goes under.
+const char* const kDefinedWidth = "definedWidth";
 
 void SetBase(QWidget* field, const QColor& colour) {
     QPalette palette = field->palette();
@@ -88,9 +93,12 @@ TF_Main::TF_Main(QWidget* parent) : QWidget(parent), core_(*this, *this) {
         field->setMaxLength(std::numeric_limits<int>::max());
     L_Title->setProperty(kSizedToText, "left");
     L_FileName->setProperty(kSizedToText, "left");
+    // Wide enough for the MD5 text, wider when a longer name of a digest needs it.
+    L_InputCheckSum->setProperty(kSizedToText, "grow");
+    L_InputCheckSum->setProperty(kDefinedWidth, L_InputCheckSum->width());
     Label3->setProperty(kSizedToText, "left");
     L_copy->setProperty(kSizedToText, "right");
-    for (QLabel* label : {L_Title, L_FileName, Label3, L_copy})
+    for (QLabel* label : {L_Title, L_FileName, L_InputCheckSum, Label3, L_copy})
         SetCaption(label, label->text());
     SetTextColours();
     for (QPushButton* button : {B_Check, B_Close}) {
@@ -119,7 +127,7 @@ void TF_Main::SetAccessibleNames() {
     B_Copy->setAccessibleName(QStringLiteral("Copie la signature md5 dans le presse-papiers"));
     I_Match->setAccessibleName(QStringLiteral("Le fichier correspond au checksum"));
     I_NoMatch->setAccessibleName(QStringLiteral("Le fichier ne correspond pas au checksum"));
-    I_NotHashMd5->setAccessibleName(QStringLiteral("Le checksum MD5 n'est pas valide"));
+    I_NotHashMd5->setAccessibleName(QStringLiteral("Le checksum n'est pas valide"));
     I_Title->setAccessibleName(QStringLiteral("Bandeau"));
     E_Checksum->setAccessibleName(L_InputCheckSum->text());
     E_FileName->setAccessibleName(QStringLiteral("Fichier"));
@@ -330,6 +338,8 @@ void TF_Main::SetCaption(QLabel* label, const QString& text) {
     QRect box = label->geometry();
     if (edge == QLatin1String("right"))
         box.setLeft(box.right() + 1 - width);
+    else if (edge == QLatin1String("grow"))
+        box.setWidth(std::max(width, label->property(kDefinedWidth).toInt()));
     else
         box.setWidth(width);
     label->setGeometry(box);
@@ -379,7 +389,7 @@ void TF_Main::TakeOutsideFile(const QString& path) {
 
 QWidget* TF_Main::Widget(Control control) const {
     // In the order of behaviour::Control.
-    const std::array<QWidget*, std::size_t(Control::B_Copy) + 1> widgets{const_cast<TF_Main*>(this),
+    const std::array<QWidget*, std::size_t(Control::Label3) + 1> widgets{const_cast<TF_Main*>(this),
                                                                          L_Title,
                                                                          RB_Check,
                                                                          RB_Calc,
@@ -397,7 +407,8 @@ QWidget* TF_Main::Widget(Control control) const {
                                                                          CB_Upcase,
                                                                          I_NotHashMd5,
                                                                          L_NotHashMd5,
-                                                                         B_Copy};
+                                                                         B_Copy,
+                                                                         Label3};
     return widgets.at(std::size_t(control));
 }
 
@@ -455,6 +466,28 @@ bool TF_Main::Visible(Control control) const {
 void TF_Main::SetVisible(Control control, bool visible) {
     const Writing writing(writing_);
     Widget(control)->setVisible(visible);
+}
+
+std::u16string TF_Main::ToolTip(Control control) const {
+    return U16(Widget(control)->property(kWholeText).toString());
+}
+
+// The hint is kept whole, and shown only while the field's text is wider than the field: a
+// text that fits needs none.
+void TF_Main::SetToolTip(Control control, const std::u16string& text) {
+    QWidget* widget = Widget(control);
+    widget->setProperty(kWholeText, Q(text));
+    ShowWholeTextHint(widget);
+}
+
+void TF_Main::ShowWholeTextHint(QWidget* widget) {
+    const QString whole = widget->property(kWholeText).toString();
+    auto* field = qobject_cast<QLineEdit*>(widget);
+    const int room = field ? field->contentsRect().width() - 8 : widget->width();
+    const bool wider = !whole.isEmpty() &&
+                       QFontMetrics(widget->font()).horizontalAdvance(whole) > room;
+    // A checksum's digits are plain text, never read as markup.
+    widget->setToolTip(wider ? whole : QString());
 }
 
 // ---- The services the behaviour asks for -----------------------------------------------------

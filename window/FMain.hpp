@@ -111,6 +111,9 @@ class TF_Main : public QWidget,
     void SetEnabled(behaviour::Control control, bool enabled) override;
     bool Visible(behaviour::Control control) const override;
     void SetVisible(behaviour::Control control, bool visible) override;
+    std::u16string ToolTip(behaviour::Control control) const override;
+    void SetToolTip(behaviour::Control control, const std::u16string& text) override;
+    void ShowWholeTextHint(QWidget* widget);
 
     // The services the behaviour asks for.
     std::optional<std::u16string> ChooseFile() override;

@@ -66,6 +66,8 @@ void DigestProgressDialog::ShowProgress(std::uint64_t bytes, std::uint64_t size,
 }
 
 void DigestProgressDialog::Show(const behaviour::ProgressView& view) {
+    if (!view.title.empty())
+        setWindowTitle(QString::fromStdU16String(view.title));
     speed_->setText(QString::fromStdU16String(view.speedText));
     if (view.permille < 0) {
         bar_->setRange(0, 0);

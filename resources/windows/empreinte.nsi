@@ -7,8 +7,25 @@ RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
 !define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\empreinte"
-; A verb on checksum lists that leaves their default opener as it is.
-!define VERB "Software\Classes\SystemFileAssociations\.md5\shell\empreinte"
+; A verb on every kind of checksum list the program reads, by its extension, that leaves the
+; lists' default opener as it is. Lists named without an extension of their own (SHA256SUMS,
+; CHECKSUM, sha256sums.txt) cannot be given a verb of their own by Explorer: they are opened
+; from the program, or found by it beside the file checked.
+!define ASSOCIATIONS "Software\Classes\SystemFileAssociations"
+
+!macro AddVerb EXTENSION
+    WriteRegStr HKCU "${ASSOCIATIONS}\${EXTENSION}\shell\empreinte" "" "Vérifier avec empreinte"
+    WriteRegStr HKCU "${ASSOCIATIONS}\${EXTENSION}\shell\empreinte" "Icon" '"$INSTDIR\empreinte.exe"'
+    WriteRegStr HKCU "${ASSOCIATIONS}\${EXTENSION}\shell\empreinte\command" "" '"$INSTDIR\empreinte.exe" "%1"'
+!macroend
+
+; Only our own verb goes: the extension's other keys stay, and its key when something else is
+; left in it.
+!macro RemoveVerb EXTENSION
+    DeleteRegKey HKCU "${ASSOCIATIONS}\${EXTENSION}\shell\empreinte"
+    DeleteRegKey /ifempty HKCU "${ASSOCIATIONS}\${EXTENSION}\shell"
+    DeleteRegKey /ifempty HKCU "${ASSOCIATIONS}\${EXTENSION}"
+!macroend
 ; A verb on folders: the list of their files.
 !define FOLDER_VERB "Software\Classes\Directory\shell\empreinte-liste"
 
@@ -38,9 +55,20 @@ Section
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\empreinte.lnk" "$INSTDIR\empreinte.exe"
 
-    WriteRegStr HKCU "${VERB}" "" "Vérifier avec empreinte"
-    WriteRegStr HKCU "${VERB}" "Icon" '"$INSTDIR\empreinte.exe"'
-    WriteRegStr HKCU "${VERB}\command" "" '"$INSTDIR\empreinte.exe" "%1"'
+    !insertmacro AddVerb .md5
+    !insertmacro AddVerb .md5sum
+    !insertmacro AddVerb .sha1
+    !insertmacro AddVerb .sha1sum
+    !insertmacro AddVerb .sha224
+    !insertmacro AddVerb .sha224sum
+    !insertmacro AddVerb .sha256
+    !insertmacro AddVerb .sha256sum
+    !insertmacro AddVerb .sha384
+    !insertmacro AddVerb .sha384sum
+    !insertmacro AddVerb .sha512
+    !insertmacro AddVerb .sha512sum
+    !insertmacro AddVerb .b2
+    !insertmacro AddVerb .b2sum
     WriteRegStr HKCU "${FOLDER_VERB}" "" "Créer une liste de checksums"
     WriteRegStr HKCU "${FOLDER_VERB}" "Icon" '"$INSTDIR\empreinte.exe"'
     WriteRegStr HKCU "${FOLDER_VERB}\command" "" '"$INSTDIR\empreinte.exe" --create-list -- "%1"'
@@ -59,7 +87,20 @@ SectionEnd
 Section "Uninstall"
     SetShellVarContext current
     Delete "$SMPROGRAMS\empreinte.lnk"
-    DeleteRegKey HKCU "${VERB}"
+    !insertmacro RemoveVerb .md5
+    !insertmacro RemoveVerb .md5sum
+    !insertmacro RemoveVerb .sha1
+    !insertmacro RemoveVerb .sha1sum
+    !insertmacro RemoveVerb .sha224
+    !insertmacro RemoveVerb .sha224sum
+    !insertmacro RemoveVerb .sha256
+    !insertmacro RemoveVerb .sha256sum
+    !insertmacro RemoveVerb .sha384
+    !insertmacro RemoveVerb .sha384sum
+    !insertmacro RemoveVerb .sha512
+    !insertmacro RemoveVerb .sha512sum
+    !insertmacro RemoveVerb .b2
+    !insertmacro RemoveVerb .b2sum
     DeleteRegKey HKCU "${FOLDER_VERB}"
     DeleteRegKey HKCU "${KEY}"
     Delete "$INSTDIR\empreinte.exe"

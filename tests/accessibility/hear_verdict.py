@@ -23,7 +23,7 @@ R.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 frame = main_window()
 expect(frame.getRole() == R.ROLE_FRAME, "the window is a frame: " + frame.getRoleName())
 for name in ["Bandeau", "Le fichier correspond au checksum",
-             "Le fichier ne correspond pas au checksum", "Le checksum MD5 n'est pas valide"]:
+             "Le fichier ne correspond pas au checksum", "Le checksum n'est pas valide"]:
     node = next((n for n in walk(frame) if n.name == name), None)
     expect(node is not None and node.getRole() == R.ROLE_IMAGE,
            "the picture \"%s\" is an image: %s" % (name, node.getRoleName() if node else "none"))

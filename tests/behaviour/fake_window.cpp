@@ -29,6 +29,7 @@ std::string Name(Control control) {
         {Control::I_NotHashMd5, "I_NotHashMd5"},
         {Control::L_NotHashMd5, "L_NotHashMd5"},
         {Control::B_Copy, "B_Copy"},
+        {Control::Label3, "Label3"},
     };
     return kNames.at(control);
 }
@@ -42,9 +43,12 @@ std::u16string U16(const std::string& text) {
 }
 
 Controls::Controls() {
-    for (int i = 0; i <= int(Control::B_Copy); ++i)
+    for (int i = 0; i <= int(Control::Label3); ++i)
         states[Control(i)] = State{};
     // As the window's definition makes them.
+    states[Control::L_InputCheckSum].text = u"Entrez le checksum MD5 du fichier d'origine";
+    states[Control::Label3].text = u"Empreinte MD5 du fichier";
+    states[Control::CB_Upcase].text = u"Afficher l'empreinte MD5 en majuscule";
     states[Control::RB_Check].checked = true;
     states[Control::B_Copy].enabled = false;
     for (Control hidden :
@@ -61,6 +65,11 @@ void Controls::Log(const std::string& change) {
     log.push_back(change);
     if (change == failOn)
         throw std::runtime_error("Échec du gestionnaire");
+}
+
+void Controls::SetToolTip(Control control, const std::u16string& text) {
+    states.at(control).toolTip = text;
+    Log(Name(control) + " hint=" + U8(text));
 }
 
 void Controls::SetChecked(Control control, bool checked) {

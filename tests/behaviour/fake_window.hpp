@@ -29,7 +29,7 @@ std::u16string U16(const std::string& text);
 class Controls : public behaviour::MainControls {
   public:
     struct State {
-        std::u16string text;
+        std::u16string text, toolTip;
         bool checked = false, enabled = true, visible = true;
     };
     Controls();
@@ -42,6 +42,8 @@ class Controls : public behaviour::MainControls {
     void SetEnabled(Control control, bool enabled) override;
     bool Visible(Control control) const override { return at(control).visible; }
     void SetVisible(Control control, bool visible) override;
+    std::u16string ToolTip(Control control) const override { return at(control).toolTip; }
+    void SetToolTip(Control control, const std::u16string& text) override;
 
     // What the user's own input does to a control before the front-end reports it.
     void UserSets(Control control, const std::u16string& text) { states[control].text = text; }

@@ -264,22 +264,33 @@ TEST(MainWindow, CheckButtonNeedsAnExistingFile) {
     }
 }
 
-// The file vanished between the enabling of B_Check and the click: no digest, the mismatch.
-TEST(MainWindow, AVanishedFileGivesNoDigestAndAMismatch) {
+// The file vanished between the enabling of B_Check and the click: no verdict about a file
+// never read, but an error naming it; the fields keep what they showed.
+TEST(MainWindow, AVanishedFileIsAnErrorAndTheFieldsStay) {
     fake::TempDir dir;
     const std::u16string abc = dir.Write("abc.txt", "abc");
-    fake::Window w;
-    w.Type(Control::E_Checksum, fake::kAbcMd5);
-    w.Type(Control::E_FileName, U8(abc));
-    ASSERT_TRUE(w.Check());
-    ASSERT_TRUE(w.controls.Enabled(Control::B_Copy));
-    std::filesystem::remove(dir.path() / "abc.txt");
-    ASSERT_TRUE(w.Check());
-    EXPECT_EQ(w.Text(Control::E_FileHash), "");
-    EXPECT_FALSE(w.controls.Enabled(Control::B_Copy));
-    EXPECT_TRUE(w.controls.Visible(Control::I_NoMatch));
-    EXPECT_FALSE(w.controls.Visible(Control::I_Match));
-    EXPECT_TRUE(w.services.errors.empty());
+    for (const Control mode : {Control::RB_Check, Control::RB_Calc}) {
+        dir.Write("abc.txt", "abc");
+        fake::Window w;
+        w.Select(mode);
+        if (mode == Control::RB_Check)
+            w.Type(Control::E_Checksum, fake::kAbcMd5);
+        w.Type(Control::E_FileName, U8(abc));
+        ASSERT_TRUE(w.Check());
+        std::filesystem::remove(dir.path() / "abc.txt");
+        const std::size_t from = w.controls.log.size();
+        ASSERT_TRUE(w.Check());
+        ASSERT_EQ(w.services.errors.size(), 1u) << fake::Name(mode);
+        const std::string error = w.services.errors[0];
+        EXPECT_NE(error.find("abc.txt"), std::string::npos) << error;
+        EXPECT_NE(error.find("n'existe plus"), std::string::npos) << error;
+        EXPECT_EQ(error.find("correspond"), std::string::npos) << error;
+        EXPECT_TRUE(Since(w, from).empty()) << fake::Name(mode);
+        EXPECT_EQ(w.Text(Control::E_FileHash), fake::kAbcMd5);
+        EXPECT_EQ(w.controls.Visible(Control::I_Match), mode == Control::RB_Check);
+        EXPECT_FALSE(w.controls.Visible(Control::I_NoMatch));
+        EXPECT_EQ(w.services.refusals, (std::vector<bool>{true, false})) << "no second read";
+    }
 }
 
 TEST(MainWindow, CopyPutsTheDigestAsShown) {
@@ -502,10 +513,19 @@ TEST(MainWindow, OutsideFiles) {
         EXPECT_EQ(w.controls.Text(Control::E_FileName), other);
         EXPECT_EQ(w.Text(Control::E_Checksum), "");
     }
-    // Two entries or more, whether their files exist or not, and any entry other than MD5, are
-    // checked whole in the list window; the main window stays as it was.
-    for (const auto& [list, entries] :
-         {std::pair{oneOfTwo, 2u}, std::pair{two, 2u}, std::pair{sha, 1u}}) {
+    {
+        // One entry of another algorithm fills the main window as an MD5 one does.
+        fake::Window w;
+        ASSERT_TRUE(w.TakeOutsideFile(sha));
+        EXPECT_TRUE(w.services.lists.empty());
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), abc);
+        EXPECT_EQ(w.Text(Control::E_Checksum), std::string(64, 'a'));
+        EXPECT_TRUE(w.controls.Enabled(Control::B_Check));
+        EXPECT_EQ(w.Text(Control::L_Title), "Vérification de l'empreinte SHA-256 d'un fichier");
+    }
+    // Two entries or more, whether their files exist or not, are checked whole in the list
+    // window; the main window stays as it was.
+    for (const auto& [list, entries] : {std::pair{oneOfTwo, 2u}, std::pair{two, 2u}}) {
         fake::Window w;
         ASSERT_TRUE(w.TakeOutsideFile(list));
         ASSERT_EQ(w.services.lists.size(), 1u) << U8(list);

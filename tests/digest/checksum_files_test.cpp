@@ -300,25 +300,29 @@ TEST(ChecksumBesideFile, SidecarsOfEveryAlgorithm) {
     }
 }
 
-// Which lists the list window checks whole: two entries or more, or one other than MD5; a SHA
-// or BLAKE2b sidecar of one checksum fills the main window as an MD5 list of one entry does.
+// Which lists the list window checks whole: two entries or more. A list of one entry, of any
+// algorithm and whatever its name, fills the main window with its file and checksum.
 TEST(UseOfOutsideFile, TwoEntriesOrMoreAreCheckedWhole) {
     struct Case {
         const char* label;
         std::string list;
         std::optional<std::size_t> entries; // nothing: no list window
         bool clearSigned = false;
+        const char* oneChecksum = nullptr; // the checksum of a list of one entry
     };
     const Case cases[] = {
         {"MD5 and SHA-256 for one file", kA + "  present.iso\n" + kSha256 + "  present.iso\n", 2},
         {"clear-signed, two SHA-256 entries",
          kSigned + kSha256 + "  present.iso\n" + kSha256 + "  other.iso\n" + kSignature, 2, true},
         {"two MD5 entries, both files present", kA + "  present.iso\n" + kB + "  other.iso\n", 2},
-        {"one SHA-256 entry, its file present", kSha256 + "  present.iso\n", 1},
-        {"one SHA-1 entry, its file absent", "SHA1 (absent.iso) = " + kSha1 + "\n", 1},
-        {"one MD5 entry, its file present", kA + "  present.iso\n", std::nullopt},
+        {"one SHA-256 entry, its file present", kSha256 + "  present.iso\n", std::nullopt,
+         false, kSha256.c_str()},
+        {"one SHA-1 entry, its file absent", "SHA1 (absent.iso) = " + kSha1 + "\n",
+         std::nullopt, false, kSha1.c_str()},
+        {"one MD5 entry, its file present", kA + "  present.iso\n", std::nullopt, false,
+         kA.c_str()},
         {"clear-signed MD5, one file present", kSigned + kA + "  present.iso\n" + kSignature,
-         std::nullopt},
+         std::nullopt, false, kA.c_str()},
         {"a SHA-256 checksum alone, naming no file", kSha256 + "\n", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -331,6 +335,12 @@ TEST(UseOfOutsideFile, TwoEntriesOrMoreAreCheckedWhole) {
             << c.label;
         if (whole) {
             EXPECT_EQ(use.list.clearSigned, c.clearSigned) << c.label;
+        }
+        EXPECT_EQ(use.kind == OutsideFileUse::Kind::OneEntry, c.oneChecksum != nullptr)
+            << c.label;
+        if (c.oneChecksum) {
+            ASSERT_EQ(use.list.entries.size(), 1u) << c.label;
+            EXPECT_EQ(U8(use.list.entries[0].checksum), c.oneChecksum) << c.label;
         }
     }
     // A sidecar opened itself: its checksum alone is the file's it is named after, and fills the

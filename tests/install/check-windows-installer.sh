@@ -19,7 +19,11 @@ roaming=$(wine cmd /c 'echo %APPDATA%' | tr -d '\r')
 folder=$(winepath -u "$local_data\\Programs\\empreinte")
 entry=$(winepath -u "$roaming\\Microsoft\\Windows\\Start Menu\\Programs\\empreinte.lnk")
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\empreinte'
-verb_key='HKCU\Software\Classes\SystemFileAssociations\.md5\shell\empreinte'
+# The verb on every kind of checksum list the program reads.
+extensions=(.md5 .md5sum .sha1 .sha1sum .sha224 .sha224sum .sha256 .sha256sum .sha384 .sha384sum
+            .sha512 .sha512sum .b2 .b2sum)
+associations='HKCU\Software\Classes\SystemFileAssociations'
+verb_key() { echo "$associations\\$1\\shell\\empreinte"; }
 folder_verb_key='HKCU\Software\Classes\Directory\shell\empreinte-liste'
 
 for file in empreinte.exe LICENSE.txt uninstall.exe; do
@@ -29,10 +33,13 @@ cmp -s "$program" "$folder/empreinte.exe" || fail "the installed program differs
 [ -f "$entry" ] || fail "no Start-menu entry"
 wine reg query "$uninstall_key" /v UninstallString >/dev/null || fail "no uninstall entry"
 # Exported as UTF-16, since the console writes the OEM code page.
-wine reg export "$verb_key" "$(winepath -w "$work/verb.reg")" /y >/dev/null || fail "no verb on .md5 files"
-verb=$(iconv -f UTF-16LE -t UTF-8 "$work/verb.reg" | tr -d '\r')
-grep -q '^@="Vérifier avec empreinte"$' <<<"$verb" || fail "the verb's caption: $verb"
-grep -qF 'empreinte.exe\" \"%1\""' <<<"$verb" || fail "the verb's command: $verb"
+for extension in "${extensions[@]}"; do
+  wine reg export "$(verb_key "$extension")" "$(winepath -w "$work/verb.reg")" /y >/dev/null ||
+    fail "no verb on $extension files"
+  verb=$(iconv -f UTF-16LE -t UTF-8 "$work/verb.reg" | tr -d '\r')
+  grep -q '^@="Vérifier avec empreinte"$' <<<"$verb" || fail "the verb's caption on $extension: $verb"
+  grep -qF 'empreinte.exe\" \"%1\""' <<<"$verb" || fail "the verb's command on $extension: $verb"
+done
 wine reg export "$folder_verb_key" "$(winepath -w "$work/folder-verb.reg")" /y >/dev/null ||
   fail "no verb on folders"
 verb=$(iconv -f UTF-16LE -t UTF-8 "$work/folder-verb.reg" | tr -d '\r')
@@ -60,6 +67,10 @@ for _ in $(seq 100); do [ -e "$folder" ] || break; sleep 0.2; done
 [ -e "$folder" ] && fail "the folder is left: $(ls -A "$folder")"
 [ -e "$entry" ] && fail "the Start-menu entry is left"
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry is left"
-wine reg query "$verb_key" >/dev/null 2>&1 && fail "the verb is left"
+for extension in "${extensions[@]}"; do
+  wine reg query "$(verb_key "$extension")" >/dev/null 2>&1 && fail "the verb on $extension is left"
+  wine reg query "$associations\\$extension" >/dev/null 2>&1 &&
+    fail "the key of $extension is left"
+done
 wine reg query "$folder_verb_key" >/dev/null 2>&1 && fail "the folder verb is left"
 echo "installed, started and uninstalled"

@@ -142,18 +142,41 @@ TEST_F(WindowBehaviour, IndicatorWhileTyping) {
     EXPECT_FALSE(Visible(I_NotHashMd5));
 }
 
-// A file that vanishes before the click: empty digest and the red cross, no message.
+// A file that vanishes before the click: the error box names it and says it no longer exists;
+// no verdict, the window keeps what it showed.
 TEST_F(WindowBehaviour, FileVanishedBeforeTheClick) {
     const std::wstring file = folder_.Write(L"gone.txt", "abc");
     SetField(E_FileName, file);
     SetField(E_Checksum, AbcDigest);
     ASSERT_TRUE(Enabled(B_Check));
     DeleteFileW(file.c_str());
-    Click(B_Check);
-    ASSERT_TRUE(probe::WaitFor([&] { return Visible(I_NoMatch); }));
+    SendMessageTimeoutW(program_.Control(B_Check), BM_CLICK, 0, 0, SMTO_NORMAL, 200, nullptr);
+    HWND box = nullptr;
+    ASSERT_TRUE(probe::WaitFor([&] { return (box = probe::FindShown(program_, L"#32770")); }));
+    const std::wstring message = probe::ChildTexts(box);
+    EXPECT_NE(message.find(file), std::wstring::npos) << "names the file";
+    EXPECT_NE(message.find(L"n'existe plus"), std::wstring::npos);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::FindShown(program_, L"#32770") == nullptr; }));
+    program_.Settle();
     EXPECT_EQ(program_.Text(E_FileHash), L"");
-    EXPECT_FALSE(Enabled(B_Copy));
-    EXPECT_EQ(probe::FindShown(program_, L"#32770"), nullptr) << "no message box";
+    EXPECT_FALSE(Visible(I_NoMatch));
+    EXPECT_FALSE(Visible(I_Match));
+}
+
+// A SHA-256 checksum: "Vérifier" enabled, the title names it, and the verdict.
+TEST_F(WindowBehaviour, ASha256ChecksumIsChecked) {
+    const std::wstring file = folder_.Write(L"abc.txt", "abc");
+    SetField(E_FileName, file);
+    SetField(E_Checksum, L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(program_.Text(L_Title), L"V\u00e9rification de l'empreinte SHA-256 d'un fichier");
+    EXPECT_EQ(program_.Text(L_InputCheckSum),
+              L"Entrez le checksum SHA-256 du fichier d'origine");
+    ASSERT_TRUE(Enabled(B_Check));
+    Click(B_Check);
+    ASSERT_TRUE(probe::WaitFor([&] { return Visible(I_Match); }));
+    EXPECT_EQ(program_.Text(L_Result), L"L'empreinte SHA-256 du fichier abc.txt, correspond bien "
+                                       L"au CheckSum entr\u00e9.");
 }
 
 // A file another process holds without sharing: the error box, titled with the application

@@ -37,7 +37,7 @@ const Expected controls[] = {
     {L_Result, L"Static", 24, 306, 409, 96, Width::Fixed, true, true, L""},
     {I_NotHashMd5, L"Static", 557, 122, 16, 16, Width::Fixed, false, true, L""},
     {L_NotHashMd5, L"Static", 275, 102, 271, 11, Width::Fixed, false, true,
-     L"Le checksum MD5 n'est pas valide !"},
+     L"Attendu : 32, 40, 56, 64, 96 ou 128 chiffres hexa !"},
     {L_copy, L"Static", 462, 408, 117, 14, Width::OfTextKeepRight, true, true,
      L"\u00a9 2026 \u00c9quipe empreinte"},
     {B_Copy, L"Button", 553, 265, 23, 22, Width::Fixed, true, false, L""},

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <unistd.h>
 
 namespace {
@@ -140,18 +141,60 @@ class CheckTest : public QObject {
         QVERIFY(f.speedButton("B_Copy")->isEnabled());
     }
 
-    void vanishedFileGivesMismatchWithoutMessage() {
+    // The window names the digest a valid checksum is; one wider than its field is seen whole
+    // in the field's hint, as plain text. An MD5 checksum keeps the window's own words.
+    void theWindowNamesTheDigestAndShowsALongChecksumWhole() {
+        WindowFixture f;
+        SampleFiles files;
+        const QString sha512 =
+            "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836"
+            "ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f";
+        const QString sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+        f.type("E_Checksum", sha512);
+        QCOMPARE(f.label("L_Title")->text(), QString("Vérification de l'empreinte SHA-512 ou "
+                                                     "BLAKE2b-512"));
+        QCOMPARE(f.edit("E_Checksum")->toolTip(), sha512);
+        QVERIFY(!Qt::mightBeRichText(f.edit("E_Checksum")->toolTip()));
+        // Every label wide enough for its text.
+        for (const char* name : {"L_Title", "L_InputCheckSum", "L_FileName", "Label3"}) {
+            QLabel* label = f.label(name);
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     name);
+            QVERIFY2(label->geometry().right() < f.window->width(), name);
+        }
+        f.edit("E_Checksum")->clear();
+        f.type("E_Checksum", sha256); // fits its field: no hint
+        QCOMPARE(f.label("L_InputCheckSum")->text(),
+                 QString("Entrez le checksum SHA-256 du fichier d'origine"));
+        QVERIFY(f.edit("E_Checksum")->toolTip().isEmpty());
+        f.edit("E_Checksum")->clear();
+        f.check(SampleFiles::kAbcMd5, files.abc);
+        QCOMPARE(f.label("L_Title")->text(), QString("Vérification de l'empreinte MD5 d'un fichier"));
+        QCOMPARE(f.label("L_InputCheckSum")->text(),
+                 QString("Entrez le checksum MD5 du fichier d'origine"));
+        QCOMPARE(f.label("L_InputCheckSum")->width(), 245);
+        QVERIFY(f.edit("E_Checksum")->toolTip().isEmpty());
+        QCOMPARE(f.label("L_Result")->text(), kMatchSentence.arg("abc.txt"));
+    }
+
+    // A file gone at the click is no verdict: an error box names it, the window keeps what it
+    // showed.
+    void vanishedFileIsAnErrorNamingIt() {
         WindowFixture f;
         SampleFiles files;
         f.check(SampleFiles::kAbcMd5, files.abc);
         QVERIFY(f.speedButton("B_Copy")->isEnabled());
+        const QString sentence = f.label("L_Result")->text();
         QVERIFY(QFile::remove(files.abc));
         f.click(f.button("B_Check"));
-        QVERIFY(f.edit("E_FileHash")->text().isEmpty());
-        QVERIFY(!f.speedButton("B_Copy")->isEnabled());
-        QVERIFY(f.widget("I_NoMatch")->isVisible());
-        QCOMPARE(f.label("L_Result")->text(), kNoMatchSentence.arg("abc.txt"));
-        QVERIFY(f.errorTexts.isEmpty());
+        QCOMPARE(f.errorTexts.size(), 1);
+        QVERIFY2(f.errorTexts.first().startsWith("Le fichier \"" + files.abc + "\" n'existe plus"),
+                 qPrintable(f.errorTexts.first()));
+        QCOMPARE(f.edit("E_FileHash")->text(), QString(SampleFiles::kAbcMd5));
+        QVERIFY(f.speedButton("B_Copy")->isEnabled());
+        QVERIFY(f.widget("I_Match")->isVisible());
+        QVERIFY(!f.widget("I_NoMatch")->isVisible());
+        QCOMPARE(f.label("L_Result")->text(), sentence);
     }
 
     // Root reads everything: the click is made with the rights of "nobody" in that case.

@@ -78,7 +78,10 @@ class ChecksumFilesTest : public QObject {
         QTest::newRow("a single entry, its file absent") << "MD5SUMS" << abc + "  absent.iso\n"
                                                          << ""
                                                          << "absent.iso" << kAbc;
-        // A SHA-256 list goes to the list window (tst_list_check); no algorithm has 60 digits.
+        // A list of one entry of any algorithm fills the window; no algorithm has 60 digits.
+        QTest::newRow("a SHA-256 list of one entry") << "SHA256SUMS" << sha256 + "  abc.txt\n"
+                                                     << ""
+                                                     << "abc.txt" << QString(sha256);
         QTest::newRow("a 60-digit checksum is of no algorithm")
             << "SHA256SUMS" << sha256.left(60) + "  abc.txt\n"
             << ""

@@ -36,8 +36,8 @@ class DefinitionTest : public QObject {
         row("Label3", "QLabel", {24, 249, -1, 14}, "Empreinte MD5 du fichier");
         row("L_Result", "QLabel", {24, 306, 409, 96}, "");
         row("I_NotHashMd5", "PictureBox", {557, 122, 16, 16}, "", false);
-        row("L_NotHashMd5", "QLabel", {275, 102, 271, 11}, "Le checksum MD5 n'est pas valide !",
-            false);
+        row("L_NotHashMd5", "QLabel", {275, 102, 271, 11},
+            "Attendu : 32, 40, 56, 64, 96 ou 128 chiffres hexa !", false);
         row("B_Copy", "QToolButton", {553, 265, 23, 22}, "", true, false);
         row("RB_Check", "QRadioButton", {24, 70, 165, 17}, "Vérifier une empreinte");
         row("RB_Calc", "QRadioButton", {244, 70, 165, 17}, "Calculer une empreinte");

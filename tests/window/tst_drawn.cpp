@@ -14,6 +14,8 @@ namespace {
 const QString kLongName = "Sauvegarde_complete_du_serveur_de_fichiers_principal_du_service_"
                           "comptabilite_2024_12_31_version_finale.tar.gz";
 const QString kOtherDigest = "00000000000000000000000000000000";
+// The SHA-256 of "abc", as sha256sum gives it.
+const QString kAbcSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
 // A shown window in one of its main states, with names relative to a folder of its own so
 // that what is drawn does not depend on where the test runs.
@@ -30,6 +32,8 @@ struct DrawnWindow {
             f->check(SampleFiles::kAbcMd5, "abc.txt");
         } else if (state == "mismatch") {
             f->check(kOtherDigest, "abc.txt");
+        } else if (state == "sha256-match") {
+            f->check(kAbcSha256, "abc.txt");
         } else if (state == "indicator") {
             f->type("E_Checksum", "9001");
         } else if (state == "long-name") {
@@ -224,7 +228,8 @@ class DrawnTest : public QObject {
     void matchesItsReference_data() {
         QTest::addColumn<QString>("state");
         for (const char* state :
-             {"start", "compute-mode", "match", "mismatch", "indicator", "long-name"})
+             {"start", "compute-mode", "match", "mismatch", "indicator", "long-name",
+              "sha256-match"})
             QTest::newRow(state) << QString(state);
     }
     void matchesItsReference() {

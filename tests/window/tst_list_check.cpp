@@ -327,7 +327,7 @@ class ListCheckTest : public QObject {
             "Ne correspond pas",
             "Absent",
             unreadable + QString::fromStdU16String(digest::SystemErrorText(EIO)),
-            unreadable + QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
+            unreadable + "c'est un dossier, pas un fichier",
             unreadable + QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
             "Correspond",
             "Correspond",
@@ -367,15 +367,14 @@ class ListCheckTest : public QObject {
                                 "deux.bin : ne correspond pas\n"
                                 "absent.bin : absent\n"
                                 "illisible.bin : illisible (%1)\n"
-                                "dossier : illisible (%2)\n"
-                                "tube : illisible (%3)\n"
+                                "dossier : illisible (c'est un dossier, pas un fichier)\n"
+                                "tube : illisible (%2)\n"
                                 "./sous/trois.bin : correspond\n"
                                 "\\deux\\nlignes.bin : correspond\n"
                                 "\\caf\\xE9.bin : correspond\n"
                                 "\\barre\\\\oblique.bin : correspond\n"
-                                "%4\n")
+                                "%3\n")
                      .arg(QString::fromStdU16String(digest::SystemErrorText(EIO)),
-                          QString::fromStdU16String(digest::SystemErrorText(EISDIR)),
                           QString::fromStdU16String(digest::SystemErrorText(ENOTSUP)),
                           Summary(5, 1, 1, 3)));
         if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
@@ -410,8 +409,9 @@ class ListCheckTest : public QObject {
     }
 
     // A clear-signed list of SHA entries and an MD5 one, one of them failing to read: each entry
-    // checked by its own algorithm, the read failure "Illisible" as for MD5, and one line above
-    // the rows saying that the signature was not verified.
+    // checked by its own algorithm (an untagged one of 128 digits as SHA-512 and BLAKE2b-512,
+    // its row naming the one that matched), the read failure "Illisible" as for MD5, and one
+    // line above the rows saying that the signature was not verified.
     void shaEntriesOfAClearSignedList() {
         WindowFixture f;
         SampleFiles files;
@@ -441,7 +441,7 @@ class ListCheckTest : public QObject {
                  QStringList({"un.bin", "deux.bin", "illisible.bin", "deux.bin", "un.bin"}));
         QCOMPARE(
             Column(window, 1),
-            QStringList({"Correspond", "Correspond",
+            QStringList({"Correspond", "Correspond (SHA-512)",
                          "Illisible : " + QString::fromStdU16String(digest::SystemErrorText(EIO)),
                          "Ne correspond pas", "Correspond"}));
 
@@ -460,10 +460,10 @@ class ListCheckTest : public QObject {
             window->grab().save(QDir(folder).filePath("list-check-signed.png"));
     }
 
-    // One SHA checksum is checked in the list window too, the main window being MD5's alone:
-    // from a sidecar beside the chosen file (which the main window keeps), or from a list of
-    // one entry. An unsigned list says nothing of a signature.
-    void oneShaChecksumOpensTheListWindow_data() {
+    // One SHA checksum fills the main window as an MD5 one does, which checks it: from a
+    // sidecar beside the chosen file (one line says which), or from a list of one entry. No
+    // list window.
+    void oneShaChecksumFillsTheMainWindow_data() {
         QTest::addColumn<QString>("sidecar");
         QTest::addColumn<bool>("dropTheSidecar");
         QTest::newRow("p.bin chosen, p.bin.sha256 beside it") << "p.bin.sha256" << false;
@@ -471,7 +471,7 @@ class ListCheckTest : public QObject {
         QTest::newRow("p.bin.sha512 dropped") << "p.bin.sha512" << true;
         QTest::newRow("a SHA256SUMS of one entry dropped") << "SHA256SUMS" << true;
     }
-    void oneShaChecksumOpensTheListWindow() {
+    void oneShaChecksumFillsTheMainWindow() {
         QFETCH(QString, sidecar);
         QFETCH(bool, dropTheSidecar);
         WindowFixture f;
@@ -481,19 +481,24 @@ class ListCheckTest : public QObject {
         const auto algorithm = sidecar.contains("512")   ? QCryptographicHash::Sha512
                                : sidecar.contains("256") ? QCryptographicHash::Sha256
                                                          : QCryptographicHash::Sha1;
+        const QString name = sidecar.contains("512")   ? "SHA-512"
+                             : sidecar.contains("256") ? "SHA-256"
+                                                       : "SHA-1";
         files.write(sidecar,
                     Digest(bytes, algorithm) + (sidecar == "SHA256SUMS" ? "  p.bin\n" : "\n"));
 
         QVERIFY(
             DropFile(f.edit("E_FileName"), dropTheSidecar ? files.dir.filePath(sidecar) : file));
-        QPointer<ListCheckWindow> window = ListWindow(f);
-        QVERIFY(window);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
-        QCOMPARE(Column(window, 0), QStringList{"p.bin"});
-        QCOMPARE(Column(window, 1), QStringList{"Correspond"});
-        QVERIFY(!Control<QLabel>(window, "L_Signature")->isVisible());
-        QCOMPARE(f.edit("E_FileName")->text(), dropTheSidecar ? QString() : file);
-        QVERIFY(f.edit("E_Checksum")->text().isEmpty());
+        QVERIFY(!ListWindow(f));
+        QCOMPARE(f.edit("E_FileName")->text(), file);
+        QCOMPARE(f.edit("E_Checksum")->text(), QString::fromLatin1(Digest(bytes, algorithm)));
+        QCOMPARE(f.label("L_Result")->text(),
+                 dropTheSidecar ? QString() : "Checksum lu dans " + sidecar);
+        f.click(f.button("B_Check"));
+        QCOMPARE(f.label("L_Result")->text(),
+                 QString("L'empreinte %1 du fichier p.bin, correspond bien au CheckSum entré.")
+                     .arg(name));
+        QVERIFY(f.widget("I_Match")->isVisible());
     }
 
     // A list of a single entry fills the main window, whether its file exists or not; in
