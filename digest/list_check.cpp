@@ -208,10 +208,11 @@ struct ListCheck::Shared {
 
     // Each entry's outcome, a byte, Waiting until the one thread that checks it writes it: the
     // threads take no lock an entry, and one held by the system never holds the others. The
-    // system's text of the unreadable entries alone, under the lock: they are few.
+    // states that say more (the system's text of an unreadable entry, a folder, the algorithm
+    // that matched) under the lock: they are few.
     std::size_t count = 0;
     std::unique_ptr<std::atomic<EntryOutcome>[]> outcomes;
-    std::map<std::size_t, std::u16string> reasons;
+    std::map<std::size_t, EntryState> details;
     // The window's own: the entries whose result it took, and the first it has not.
     std::vector<bool> taken;
     std::size_t firstUntaken = 0;
@@ -312,9 +313,10 @@ std::vector<std::pair<std::size_t, EntryState>> ListCheck::TakeChanges() {
         if (outcome == EntryOutcome::Waiting)
             continue;
         EntryState state{outcome, {}};
-        if (outcome == EntryOutcome::Unreadable) {
+        if (outcome == EntryOutcome::Unreadable || outcome == EntryOutcome::Match) {
             std::lock_guard lock(s.mutex);
-            state.reason = s.reasons[i];
+            if (const auto more = s.details.find(i); more != s.details.end())
+                state = more->second;
         }
         news.emplace_back(i, std::move(state));
         s.taken[i] = true;
@@ -538,15 +540,40 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
     LaneFeed(Shared& shared, Worker& worker, const Md5LaneKernel& kernel)
         : s_(shared), worker_(worker), slots_(kernel.lanes) {}
 
+    // Work that must wait until the lanes are empty: an entry of another algorithm, or a large
+    // file to be hashed alone, claimed while small files were still in lanes. Those small files
+    // are finished first, so that their results never wait for a large file's end.
+    bool HasWaitingWork() const { return waitingCheck_ || waitingAlone_; }
+
     std::optional<std::uint64_t> NextMessage() override {
         for (;;) {
             if (s_.cancelled.load())
                 return std::nullopt;
-            const std::size_t index = s_.next.fetch_add(1);
+            if (waitingAlone_) {
+                Slot& slot = slots_[*waitingAlone_];
+                waitingAlone_.reset();
+                try {
+                    HashAlone(slot);
+                } catch (...) {
+                    Retire(slot, FailedState());
+                }
+                continue;
+            }
+            std::size_t index = 0;
+            if (waitingCheck_) {
+                index = *waitingCheck_;
+                waitingCheck_.reset();
+            } else {
+                index = s_.next.fetch_add(1);
+            }
             if (index >= s_.list->size())
                 return std::nullopt;
             const ListEntry& entry = (*s_.list)[index];
             if (entry.algorithm != Algorithm::Md5) {
+                if (AnyBusy()) {
+                    waitingCheck_ = index;
+                    return std::nullopt;
+                }
                 s_.CheckEntry(index, worker_);
                 continue;
             }
@@ -565,10 +592,15 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
                 slot.file.emplace(std::move(file));
                 worker_.size.store(slot.file->sizeAtOpen());
                 ReadBuffer(slot);
-                if (slot.atEnd)
+                if (slot.atEnd) {
                     slot.file.reset(); // fewer files held open while the lanes fill
-                else if (!LargeInLanes())
+                } else if (!LargeInLanes()) {
+                    if (AnyBusy(id)) {
+                        waitingAlone_ = id;
+                        return std::nullopt;
+                    }
                     HashAlone(slot);
+                }
             } catch (...) {
                 Retire(slot, FailedState());
                 continue;
@@ -611,6 +643,10 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
         for (Slot& slot : slots_)
             if (slot.busy)
                 Retire(slot, {EntryOutcome::Cancelled, {}});
+        if (waitingCheck_ && *waitingCheck_ < s_.list->size())
+            s_.SetState(*waitingCheck_, {EntryOutcome::Cancelled, {}});
+        waitingCheck_.reset();
+        waitingAlone_.reset();
     }
 
   private:
@@ -649,6 +685,13 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
             return false;
         const std::size_t claimed = std::min(s_.next.load(), s_.list->size());
         return s_.list->size() - claimed >= slots_.size();
+    }
+
+    bool AnyBusy(std::size_t except = SIZE_MAX) const {
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (i != except && slots_[i].busy)
+                return true;
+        return false;
     }
 
     std::size_t FreeSlot() const {
@@ -722,6 +765,8 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
     Shared& s_;
     Worker& worker_;
     std::vector<Slot> slots_;
+    std::optional<std::size_t> waitingCheck_; // an entry of another algorithm
+    std::optional<std::size_t> waitingAlone_; // a slot opened, to be hashed alone
 };
 
 // MD5 entries go through the lanes, the others are checked one by one on the way; returns once
@@ -729,17 +774,22 @@ class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
 void ListCheck::Shared::CheckInLanes(Worker& worker) {
     const Md5LaneKernel& kernel = ChosenMd5Kernel();
     LaneFeed feed(*this, worker, kernel);
-    if (!Md5InLanes(feed, kernel, cancelled))
-        feed.CancelTheRest();
+    do {
+        if (!Md5InLanes(feed, kernel, cancelled)) {
+            feed.CancelTheRest();
+            return;
+        }
+    } while (feed.HasWaitingWork());
 }
 
 void ListCheck::Shared::SetState(std::size_t index, EntryState state) {
     const bool read = state.outcome != EntryOutcome::Cancelled;
-    if (state.outcome == EntryOutcome::Unreadable) {
+    const EntryOutcome outcome = state.outcome;
+    if (!state.reason.empty() || state.folder || state.matchedBy) {
         std::lock_guard lock(mutex);
-        reasons[index] = std::move(state.reason);
+        details[index] = std::move(state);
     }
-    outcomes[index].store(state.outcome, std::memory_order_release);
+    outcomes[index].store(outcome, std::memory_order_release);
     if (read)
         entriesDone.fetch_add(1);
 }

@@ -12,7 +12,7 @@ printf 'un' >"$work/un.bin"
 printf 'deux' >"$work/deux.bin"
 (cd "$work" && md5sum un.bin deux.bin >bon.md5)
 { cat "$work/bon.md5"; echo "00000000000000000000000000000000  un.bin"; } >"$work/mauvais.md5"
-(cd "$work" && sha256sum un.bin >SHA256SUMS) # one SHA entry is enough
+(cd "$work" && sha256sum un.bin deux.bin >SHA256SUMS) # a list of one entry fills the main window
 
 # expect LIST STATUS SUMMARY
 expect() {
@@ -28,6 +28,6 @@ expect() {
   fi
 }
 expect bon.md5 0 'Correspondent : 2 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0'
-expect SHA256SUMS 0 'Correspondent : 1 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0'
+expect SHA256SUMS 0 'Correspondent : 2 · Ne correspondent pas : 0 · Absents : 0 · Illisibles : 0'
 expect mauvais.md5 1 'Correspondent : 2 · Ne correspondent pas : 1 · Absents : 0 · Illisibles : 0'
 exit $((failures > 0))

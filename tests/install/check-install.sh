@@ -19,8 +19,8 @@ grep -q '^Comment\[fr\]=' "$prefix/share/applications/empreinte.desktop" || { ec
 desktop=$prefix/share/applications/empreinte.desktop
 grep -qx 'Exec=empreinte %f' "$desktop" || { echo "the desktop entry does not pass the file"; status=1; }
 # Default opener of checksum lists only: no other program's file types are taken over.
-types=$(sed -n 's/^MimeType=//p' "$desktop")
-[ "$types" = "text/x-md5;text/x-sha1;text/x-sha256;text/x-sha512;text/x-b2;text/x-checksums;" ] ||
+types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n' | grep -v '^$' | LC_ALL=C sort -u | tr '\n' ';')
+[ "$types" = "text/x-b2;text/x-checksums;text/x-md5;text/x-sha1;text/x-sha256;text/x-sha512;" ] ||
     { echo "the desktop entry claims other types: $types"; status=1; }
 # ... and no mailcap entry: a package file of ours without entries keeps update-mime from
 # making one out of the desktop entry.
