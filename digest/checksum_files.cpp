@@ -1,6 +1,7 @@
 #include "digest/checksum_files.hpp"
 
 #include "digest/file_exists.hpp"
+#include "digest/list_signature.hpp"
 #include "digest/written_name.hpp"
 #include "digest/native_file.hpp"
 #include "digest/native_path.hpp"
@@ -33,8 +34,10 @@ std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar) {
     return std::nullopt;
 }
 
-ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
+ListReading ReadListFrom(const std::u16string& path, const NativeFile& file,
+                         std::uint64_t readBytes) {
     ChecksumListParser parser;
+    ListSignature signature(path);
     const auto stopped = [&parser] {
         ListReading reading;
         if (parser.startedAsList()) {
@@ -62,7 +65,12 @@ ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
             if (!entries)
                 return stopped();
             ListReading reading{ListVerdict::List, std::move(*entries), 0};
-            reading.clearSigned = parser.clearSigned();
+            if (auto verified = signature.Finish(parser)) {
+                reading.signature = std::move(verified->outcome);
+                if (verified->signedText)
+                    reading.entries = ParseChecksumList(*verified->signedText)
+                                          .value_or(std::vector<ChecksumEntry>());
+            }
             return reading;
         }
         if (total >= bound) // list lines up to the bound, and more bytes
@@ -71,8 +79,10 @@ ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
                                {},
                                0};
         total += *n;
-        if (!parser.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), *n)))
+        const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()), *n);
+        if (!parser.Feed(bytes))
             return stopped();
+        signature.Take(bytes, parser);
     }
 }
 
@@ -85,22 +95,22 @@ ListReading ReadList(const std::u16string& path, std::uint64_t readBytes) {
     if (!file.isOpen() || !file.isRegular())
         return {};
     try {
-        return ReadListFrom(file, readBytes);
+        return ReadListFrom(path, file, readBytes);
     } catch (const std::bad_alloc&) {
         return ListReading{ListVerdict::TooLarge, {}, 0};
     }
 }
 
-std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path,
-                                                           bool* clearSigned) {
+std::optional<std::vector<ChecksumEntry>> ReadChecksumList(
+    const std::u16string& path, std::optional<openpgp::SignatureOutcome>* signature) {
     const NativeFile file = NativeFile::Open(path);
     if (!file.isOpen() || !file.isRegular() || file.sizeAtOpen() > kMaxListBytes)
         return std::nullopt;
-    ListReading reading = ReadListFrom(file, kMaxListBytes);
-    if (reading.verdict != ListVerdict::List)
+    ListReading reading = ReadListFrom(path, file, kMaxListBytes);
+    if (reading.verdict != ListVerdict::List || reading.entries.empty())
         return std::nullopt;
-    if (clearSigned)
-        *clearSigned = reading.clearSigned;
+    if (signature)
+        *signature = std::move(reading.signature);
     return std::move(reading.entries);
 }
 
@@ -145,9 +155,9 @@ std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
     return named;
 }
 
-std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath,
-                                                  bool* clearSigned) {
-    const auto entries = ReadChecksumList(listPath, clearSigned);
+std::optional<std::vector<ListEntry>> ListEntries(
+    const std::u16string& listPath, std::optional<openpgp::SignatureOutcome>* signature) {
+    const auto entries = ReadChecksumList(listPath, signature);
     if (!entries)
         return std::nullopt;
     return NamedEntries(listPath, *entries);
@@ -164,12 +174,13 @@ std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_
     return count;
 }
 
-std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSigned) {
+std::vector<ListEntry> SidecarEntries(const std::u16string& path,
+                                      std::optional<openpgp::SignatureOutcome>* signature) {
     std::vector<std::u16string_view> suffixes = {kMd5Sidecar};
     suffixes.insert(suffixes.end(), std::begin(kShaSidecars), std::end(kShaSidecars));
     const std::u16string file = AbsolutePathText(path);
     for (const std::u16string_view suffix : suffixes) {
-        const auto entries = ReadChecksumList(path + std::u16string(suffix), clearSigned);
+        const auto entries = ReadChecksumList(path + std::u16string(suffix), signature);
         if (!entries)
             continue;
         std::vector<ListEntry> found;

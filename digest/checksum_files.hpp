@@ -1,6 +1,7 @@
 #pragma once
 
 #include "digest/checksum_list.hpp"
+#include "digest/openpgp_verify.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +16,10 @@ constexpr std::size_t kMaxListBytes = 1024 * 1024;
 
 // The entries of the file when it is a checksum list, judged by its content alone. Only a
 // regular file of at most kMaxListBytes is read, and the reading stops at the first line that
-// is no list line, so an ordinary file costs a read of its first bytes. clearSigned, when given,
-// tells whether the list came inside a PGP clear signature.
-std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path,
-                                                           bool* clearSigned = nullptr);
+// is no list line, so an ordinary file costs a read of its first bytes. signature, when given,
+// receives the list's signature's outcome (ListReading::signature).
+std::optional<std::vector<ChecksumEntry>> ReadChecksumList(
+    const std::u16string& path, std::optional<openpgp::SignatureOutcome>* signature = nullptr);
 
 // How a file read as a checksum list turned out.
 enum class ListVerdict {
@@ -33,7 +34,9 @@ struct ListReading {
     ListVerdict verdict = ListVerdict::NotList;
     std::vector<ChecksumEntry> entries; // List
     std::uint64_t line = 0;             // Broken: the number of the line that is no list line
-    bool clearSigned = false;           // List: it came inside a PGP clear signature
+    // List: the outcome of its signature, a clear signature or one beside it (ListSignature);
+    // nothing when it has none. A clear-signed list's entries are those of its signed text alone.
+    std::optional<openpgp::SignatureOutcome> signature = std::nullopt;
 };
 
 // The most of a list read, streamed, on a thread of the list's check: far more than any list
@@ -79,8 +82,8 @@ struct ListEntry {
 // When the file is a checksum list, its entries that name a file, in the list's order. A
 // checksum alone names none, except in a SHA sidecar (NAME.sha256 and the like, see
 // SidecarEntries): there it is NAME's.
-std::optional<std::vector<ListEntry>> ListEntries(const std::u16string& listPath,
-                                                  bool* clearSigned = nullptr);
+std::optional<std::vector<ListEntry>> ListEntries(
+    const std::u16string& listPath, std::optional<openpgp::SignatureOutcome>* signature = nullptr);
 
 // The entries of the list at listPath that name a file, in the list's order.
 std::vector<ListEntry> NamedEntries(const std::u16string& listPath,
@@ -93,7 +96,8 @@ std::size_t ExistingEntryCount(const std::vector<ListEntry>& entries, std::size_
 // the file. The sidecar is the first of NAME.md5, NAME.sha512, NAME.sha512sum, NAME.sha256,
 // NAME.sha256sum, NAME.sha1 and NAME.sha1sum that holds any; each entry's name is the file's
 // as the sidecar writes it (its own name for a checksum alone), its path the file's.
-std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSigned = nullptr);
+std::vector<ListEntry> SidecarEntries(
+    const std::u16string& path, std::optional<openpgp::SignatureOutcome>* signature = nullptr);
 
 // The MD5 checksum that the file's sidecar holds for it, when it holds MD5 checksums alone and
 // they all agree.

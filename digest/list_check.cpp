@@ -76,6 +76,7 @@ struct ListCheck::Shared {
     std::shared_ptr<const std::vector<ListEntry>> list;
     std::vector<std::uint64_t> sizes;
     ListProblem problem;
+    std::optional<openpgp::SignatureOutcome> signature;
     std::atomic<unsigned> filesAtOnce{0};
 
     std::atomic<std::size_t> next{0}, nextToSize{0};
@@ -177,6 +178,11 @@ std::shared_ptr<const std::vector<ListEntry>> ListCheck::entries() const {
 ListProblem ListCheck::listProblem() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->prepared ? shared_->problem : ListProblem{};
+}
+
+std::optional<openpgp::SignatureOutcome> ListCheck::signature() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->prepared ? shared_->signature : std::nullopt;
 }
 
 unsigned ListCheck::filesAtOnce() const {
@@ -329,9 +335,10 @@ void ListCheck::Shared::Prepare() {
 }
 
 void ListCheck::Shared::ReadList() {
-    const ListReading reading = digest::ReadList(listPath, kMaxStreamedListBytes);
+    ListReading reading = digest::ReadList(listPath, kMaxStreamedListBytes);
     switch (reading.verdict) {
     case ListVerdict::List:
+        signature = std::move(reading.signature);
         list =
             std::make_shared<const std::vector<ListEntry>>(NamedEntries(listPath, reading.entries));
         return;

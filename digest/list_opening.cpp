@@ -29,7 +29,7 @@ OutsideFileUse UseOfOutsideFile(const std::u16string& path) {
         return use;
     }
     use.list.entries = NamedEntries(path, reading.entries);
-    use.list.clearSigned = reading.clearSigned;
+    use.list.signature = std::move(reading.signature);
     if (use.list.entries.size() >= 2 || HoldsOtherThanMd5(use.list.entries))
         use.kind = OutsideFileUse::Kind::WholeList;
     else if (use.list.entries.size() == 1)
@@ -46,7 +46,7 @@ std::optional<ListToCheck> WholeListToCheck(const std::u16string& listPath) {
 
 std::optional<ListToCheck> SidecarToCheck(const std::u16string& path) {
     ListToCheck sidecar;
-    const std::vector<ListEntry> entries = SidecarEntries(path, &sidecar.clearSigned);
+    const std::vector<ListEntry> entries = SidecarEntries(path, &sidecar.signature);
     if (!HoldsOtherThanMd5(entries))
         return std::nullopt;
     // A sidecar that gives the same checksum twice, by name and alone, has it read once.

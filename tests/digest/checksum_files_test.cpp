@@ -295,7 +295,7 @@ TEST(SidecarToCheck, ShaSidecarsBesideTheFile) {
         if (!sidecar)
             continue;
         EXPECT_EQ(ChecksOf(sidecar->entries), *c.checks) << c.label;
-        EXPECT_EQ(sidecar->clearSigned, c.clearSigned) << c.label;
+        EXPECT_EQ(sidecar->signature.has_value(), c.clearSigned) << c.label;
         for (const ListEntry& entry : sidecar->entries) {
             EXPECT_EQ(U8(entry.name), "image.iso") << c.label;
             EXPECT_TRUE(SamePathText(entry.path, PathOf(file))) << c.label;
@@ -331,7 +331,7 @@ TEST(WholeListToCheck, AnyEntryOtherThanMd5) {
         const auto list = WholeListToCheck(PathOf(dir.Write("SHA256SUMS", c.list)));
         ASSERT_EQ(list ? std::optional(list->entries.size()) : std::nullopt, c.entries) << c.label;
         if (list) {
-            EXPECT_EQ(list->clearSigned, c.clearSigned) << c.label;
+            EXPECT_EQ(list->signature.has_value(), c.clearSigned) << c.label;
         }
     }
     // A sidecar opened itself: its checksum alone is the file's it is named after.

@@ -23,6 +23,6 @@ inline bool DropOn(QWidget* control, const QMimeData& data) {
         QWindowSystemInterface::handleDrop(window, &data, at, Qt::CopyAction, Qt::LeftButton, {})
             .isAccepted();
     if (auto* main = qobject_cast<TF_Main*>(control->window()))
-        QTest::qWaitFor([main] { return !main->lookingUp(); }, 60000);
+        (void)QTest::qWaitFor([main] { return !main->lookingUp(); }, 60000);
     return taken;
 }
