@@ -41,15 +41,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string list = folder + "/a.bin.md5";
     Write(list, text.data(), text.size());
     const std::u16string listPath = digest::PathText(list);
-    FUZZ_CHECK(digest::ReadChecksumList(listPath) == parsed);
+    // A clear-signed list gives the entries of its verified signed text alone, which a text
+    // parsed on its own cannot know.
+    const digest::ChecksumListParser probe = [&] {
+        digest::ChecksumListParser parser;
+        parser.Feed(text);
+        return parser;
+    }();
+    const auto read = digest::ReadChecksumList(listPath);
+    if (!probe.clearSigned())
+        FUZZ_CHECK(read == parsed);
 
     // The sidecar of a.bin: one MD5 checksum that every entry for the file agrees with.
     const std::u16string file = digest::PathText(folder + "/a.bin");
     const auto sidecar = digest::SidecarChecksum(file);
     bool agreed = true;
     std::optional<std::u16string> first;
-    if (parsed) {
-        for (const auto& entry : *parsed) {
+    if (read) {
+        for (const auto& entry : *read) {
             if (!entry.name.empty() && digest::EntryPath(file, entry.name) != file)
                 continue;
             const std::u16string checksum = digest::Utf8ToUtf16(entry.checksum);
@@ -67,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As a list: a file it names that exists, with that entry's checksum.
     const auto listed = digest::SoleListedFile(listPath);
     if (listed) {
-        FUZZ_CHECK(parsed && parsed->size() <= digest::kMaxLookedUpEntries);
+        FUZZ_CHECK(read && read->size() <= digest::kMaxLookedUpEntries);
         FUZZ_CHECK(digest::IsExistingFile(listed->path));
         bool named = false;
-        for (const auto& entry : *parsed)
+        for (const auto& entry : *read)
             named = named || (!entry.name.empty() &&
                               digest::EntryPath(listPath, entry.name) == listed->path &&
                               digest::Utf8ToUtf16(entry.checksum) == listed->checksum);
