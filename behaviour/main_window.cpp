@@ -1,5 +1,7 @@
 #include "behaviour/main_window.hpp"
 
+#include "behaviour/signature_texts.hpp"
+
 #include "behaviour/error_texts.hpp"
 #include "behaviour/list_texts.hpp"
 #include "digest/checksum_files.hpp"
@@ -234,6 +236,14 @@ void MainWindow::TakeOutsideFindings(const std::u16string& path, Findings findin
         const digest::ListEntry listed = use.list.entries.front();
         ChooseFile(listed.path);
         OfferChecksum(listed.checksum);
+        // Whether the list is the publisher's, until the check says more; a list without a
+        // signature takes an earlier list's sentence away.
+        const std::u16string sentence =
+            use.list.signature ? LocalSignatureText(*use.list.signature) : std::u16string();
+        if (!sentence.empty() ||
+            (!listSignature_.empty() && controls_.Text(Control::L_Result) == listSignature_))
+            controls_.SetText(Control::L_Result, sentence);
+        listSignature_ = sentence;
         return;
     }
     case Kind::BrokenList:
