@@ -44,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string listPath = digest::PathText(list);
     FUZZ_CHECK(digest::ReadChecksumList(listPath) == parsed);
 
-    // The sidecar of a.bin: one MD5 checksum that every entry for the file agrees with.
+    // The sidecar of a.bin: a checksum one of its entries for the file gives; the one they all
+    // give when they agree.
     const std::u16string file = digest::PathText(folder + "/a.bin");
     const auto sidecar = digest::SidecarChecksum(file);
-    bool agreed = true;
+    bool agreed = true, given = false;
     std::optional<std::u16string> first;
     if (parsed) {
         for (const auto& entry : *parsed) {
@@ -56,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::u16string checksum = digest::Utf8ToUtf16(entry.checksum);
             if (!first)
                 first = checksum;
-            // Only MD5 checksums are the main window's: any other makes the sidecar none of it.
-            agreed = agreed && entry.algorithm == digest::Algorithm::Md5 &&
-                     digest::SameTextNoCase(*first, checksum);
+            agreed = agreed && digest::SameTextNoCase(*first, checksum);
+            given = given || (sidecar && digest::SameTextNoCase(*sidecar, checksum));
         }
     }
-    FUZZ_CHECK(sidecar == (agreed ? first : std::nullopt));
     if (sidecar)
-        FUZZ_CHECK(digest::IsMd5Text(*sidecar));
+        FUZZ_CHECK(given);
+    if (first && agreed)
+        FUZZ_CHECK(sidecar && digest::SameTextNoCase(*sidecar, *first));
 
     // As a file named from outside: a list of one entry brings that entry, its file and its
     // checksum as the list gives them; every entry of a whole list is one of the list's.
