@@ -43,7 +43,9 @@ std::string OneDigitOff(std::string text) {
 
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
-    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
+    return first == std::string::npos
+               ? ""
+               : text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
 }
 
 struct TextCase {
@@ -85,7 +87,8 @@ TEST(AnyDigest, ChecksumTextsKnownByTheirLength) {
         EXPECT_EQ(w.controls.Visible(Control::L_NotHashMd5), c.indicator) << c.label;
         EXPECT_EQ(w.controls.Visible(Control::I_NotHashMd5), c.indicator) << c.label;
         const std::string name = c.name;
-        EXPECT_EQ(w.Text(Control::L_FileName), "Fichier dont l'empreinte " + name + " est à vérifier")
+        EXPECT_EQ(w.Text(Control::L_FileName),
+                  "Fichier dont l'empreinte " + name + " est à vérifier")
             << c.label;
         EXPECT_EQ(w.Text(Control::L_InputCheckSum),
                   "Entrez le checksum " + name + " du fichier d'origine")
@@ -99,7 +102,8 @@ TEST(AnyDigest, ChecksumTextsKnownByTheirLength) {
                       : "Vérification de l'empreinte " + name + " d'un fichier")
             << c.label;
         // Every digit of a checksum other than MD5 can be read in the field's hint.
-        EXPECT_EQ(U8(w.controls.ToolTip(Control::E_Checksum)), name == "MD5" ? "" : Trim(c.checksum))
+        EXPECT_EQ(U8(w.controls.ToolTip(Control::E_Checksum)),
+                  name == "MD5" ? "" : Trim(c.checksum))
             << c.label;
     }
 }
@@ -170,6 +174,17 @@ TEST(AnyDigest, TheCheckComputesTheChecksumsDigest) {
         w.Type(Control::E_FileName, abc);
         ASSERT_TRUE(w.controls.Enabled(Control::B_Check)) << c.label;
         ASSERT_TRUE(w.Check()) << c.label;
+#ifdef _WIN32
+        if (std::string(c.label) == "SHA-224") {
+            // CNG computes no SHA-224: the check says so, and shows no verdict.
+            ASSERT_EQ(w.services.errors.size(), 1u);
+            EXPECT_NE(w.services.errors[0].find("SHA-224"), std::string::npos)
+                << w.services.errors[0];
+            EXPECT_EQ(w.Text(Control::E_FileHash), "");
+            EXPECT_EQ(w.Text(Control::L_Result), "");
+            continue;
+        }
+#endif
         EXPECT_EQ(w.Text(Control::E_FileHash), c.digest) << c.label;
         EXPECT_TRUE(w.controls.Enabled(Control::B_Copy)) << c.label;
         EXPECT_EQ(w.controls.Visible(Control::I_Match), c.match) << c.label;
@@ -341,7 +356,8 @@ std::string FileAddress(std::string path) {
 TEST(TypedPaths, QuotedPathsAndFileAddressesNameTheirFile) {
     fake::TempDir dir;
     const std::string abc = U8(dir.Write("abc.txt", "abc"));
-    for (const std::string& typed : {"\"" + abc + "\"", "  \"" + abc + "\"\r\n", FileAddress(abc)}) {
+    for (const std::string& typed :
+         {"\"" + abc + "\"", "  \"" + abc + "\"\r\n", FileAddress(abc)}) {
         fake::Window w;
         w.Type(Control::E_Checksum, kSha256);
         w.Type(Control::E_FileName, typed);
@@ -381,9 +397,9 @@ TEST(ListCheck, UntaggedEntriesTriedBothWaysAndFoldersNamedSo) {
     const std::vector<std::u16string> rows = {
         words::ResultText(window.states()[0]), words::ResultText(window.states()[1]),
         words::ResultText(window.states()[2]), words::ResultText(window.states()[3])};
-    EXPECT_EQ(rows, (std::vector<std::u16string>{
-                        u"Correspond (BLAKE2b-512)", u"Correspond (SHA-512)", u"Ne correspond pas",
-                        u"Illisible : c'est un dossier, pas un fichier"}));
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"Correspond (BLAKE2b-512)",
+                                                 u"Correspond (SHA-512)", u"Ne correspond pas",
+                                                 u"Illisible : c'est un dossier, pas un fichier"}));
     EXPECT_EQ(words::ReportLine(u"dossier", window.states()[3]),
               u"dossier : illisible (c'est un dossier, pas un fichier)");
     EXPECT_EQ(words::ReportLine(u"a.iso", window.states()[0]), u"a.iso : correspond (BLAKE2b-512)");
