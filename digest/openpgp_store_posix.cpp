@@ -8,7 +8,7 @@ namespace digest::openpgp {
 
 std::u16string DataFolder() {
     const char* data = std::getenv("XDG_DATA_HOME");
-    // The base directory specification: a relative value is to be ignored.
+    // A relative XDG_DATA_HOME is ignored, as desktops ignore it: ~/.local/share instead.
     if (data && data[0] == '/')
         return Utf8ToUtf16(data) + u"/empreinte";
     const char* home = std::getenv("HOME");
