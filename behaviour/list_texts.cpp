@@ -93,22 +93,28 @@ Tally TallyOf(const digest::EntryStates& states) {
     return tally;
 }
 
-std::u16string SummaryText(const Tally& tally) {
+std::u16string SummaryText(const Tally& tally, bool authentic) {
     std::u16string summary = u"Correspondent : " + Number(tally.matching) +
                              u" · Ne correspondent pas : " + Number(tally.mismatching) +
                              u" · Absents : " + Number(tally.missing) + u" · Illisibles : " +
                              Number(tally.unreadable);
     if (tally.cancelled > 0)
         summary += u" · Annulés : " + Number(tally.cancelled);
+    if (!authentic)
+        summary += kNotAuthentic;
     return summary;
 }
 
 std::u16string ReportText(const std::vector<ListEntry>& entries,
-                          const digest::EntryStates& states) {
+                          const digest::EntryStates& states, std::u16string_view signatureLine,
+                          bool authentic) {
+    // A pasted report of a forged list must not read as a clean check: its signature comes first.
     std::u16string report;
+    if (!signatureLine.empty())
+        report.append(signatureLine).append(u"\n");
     for (std::size_t i = 0; i < entries.size() && i < states.size(); ++i)
         report += ReportLine(entries[i].name, states[i]) + u'\n';
-    return report + SummaryText(TallyOf(states)) + u'\n';
+    return report + SummaryText(TallyOf(states), authentic) + u'\n';
 }
 
 std::u16string ReadingText(const std::vector<std::u16string_view>& names) {

@@ -28,8 +28,8 @@ inline constexpr std::u16string_view kCancel = u"Annuler";
 inline constexpr std::u16string_view kCopyReport = u"Copier le &rapport";
 inline constexpr std::u16string_view kClose = u"&Fermer";
 inline constexpr std::u16string_view kReadingList = u"Lecture de la liste…";
-// The list came inside a PGP clear signature, which is not checked here.
-inline constexpr std::u16string_view kSignatureNotVerified = u"Signature non vérifiée";
+// Ends the summary of a list whose signature is invalid.
+inline constexpr std::u16string_view kNotAuthentic = u" · liste non authentique";
 
 // A row's result: "Correspond", "Illisible : TEXT"…
 std::u16string ResultText(const EntryState& state);
@@ -45,12 +45,13 @@ struct Tally {
 Tally TallyOf(const digest::EntryStates& states);
 
 // "Correspondent : A · Ne correspondent pas : B · Absents : C · Illisibles : D", then
-// " · Annulés : E" when some were cancelled.
-std::u16string SummaryText(const Tally& tally);
+// " · Annulés : E" when some were cancelled, then kNotAuthentic when the list is not authentic.
+std::u16string SummaryText(const Tally& tally, bool authentic = true);
 
-// The whole report: one line an entry, in the list's order, then the summary; each line ends
-// with "\n".
-std::u16string ReportText(const std::vector<ListEntry>& entries, const digest::EntryStates& states);
+// The whole report: the list's signature's line when it has one, one line an entry, in the
+// list's order, then the summary; each line ends with "\n".
+std::u16string ReportText(const std::vector<ListEntry>& entries, const digest::EntryStates& states,
+                          std::u16string_view signatureLine = {}, bool authentic = true);
 
 // The files being read now: "Lecture : NAME · NAME", or nothing.
 std::u16string ReadingText(const std::vector<std::u16string_view>& names);

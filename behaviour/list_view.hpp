@@ -1,6 +1,7 @@
 #pragma once
 
 #include "behaviour/error_box.hpp"
+#include "behaviour/signature_texts.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -23,8 +24,9 @@ class ListView : public ErrorBox {
     // ends the program), and takes it again after.
     virtual void LockOwner(bool locked) = 0;
 
-    // The line above the rows: the list came inside a PGP clear signature, not verified here.
-    virtual void ShowSignatureNotVerified() = 0;
+    // The line above the rows: the outcome of the list's signature, drawn in its tone (red when
+    // invalid), and read by a screen reader.
+    virtual void ShowSignature(const std::u16string& text, SignatureTone tone) = 0;
     // The rows are now the behaviour's entries, each with its state.
     virtual void RowsReset() = 0;
     // The results of the rows from first to last (both included) have changed.

@@ -16,8 +16,8 @@ ListWindow::~ListWindow() = default;
 
 void ListWindow::Check(digest::ListToCheck list, digest::ListCheckSettings settings) {
     Guard(view_, [&] {
-        if (list.clearSigned)
-            view_.ShowSignatureNotVerified();
+        if (list.signature)
+            ShowSignature(*list.signature);
         Start(std::make_unique<digest::ListCheck>(std::move(list.entries), settings));
     });
 }
@@ -64,6 +64,8 @@ void ListWindow::TakeNews() {
             return; // the list is being read still
         hasEntries_ = true;
         entries_ = std::move(entries);
+        if (const auto signature = check_->signature())
+            ShowSignature(*signature);
         states_ = digest::EntryStates(entries_->size());
         view_.RowsReset();
         reading_.clear();
@@ -126,7 +128,8 @@ void ListWindow::Finish() {
     // The button that stopped the check goes: the next thing to do takes its focus.
     const bool cancelHadFocus = view_.HasFocus(ListButton::Cancel);
     const bool offerReport = problem.empty();
-    view_.ShowEnd(offerReport ? words::SummaryText(words::TallyOf(states_)) : problem, offerReport);
+    view_.ShowEnd(offerReport ? words::SummaryText(words::TallyOf(states_), authentic_) : problem,
+                  offerReport);
     if (cancelHadFocus)
         view_.Focus(offerReport ? ListButton::CopyReport : ListButton::Close);
 }
@@ -189,6 +192,13 @@ void ListWindow::CopyTheseRows(std::vector<std::size_t> rows) {
         Copy(lines);
 }
 
+void ListWindow::ShowSignature(const digest::openpgp::SignatureOutcome& outcome) {
+    const SignatureTone tone = ToneOf(outcome);
+    signatureLine_ = LocalSignatureText(outcome);
+    authentic_ = tone != SignatureTone::Invalid;
+    view_.ShowSignature(signatureLine_, tone);
+}
+
 void ListWindow::Copy(const std::u16string& text) {
     view_.SetClipboardText(text);
 }
@@ -202,7 +212,7 @@ std::u16string ListWindow::ResultText(std::size_t row) const {
 }
 
 std::u16string ListWindow::ReportText() const {
-    return words::ReportText(*entries_, states_);
+    return words::ReportText(*entries_, states_, signatureLine_, authentic_);
 }
 
 } // namespace behaviour

@@ -71,11 +71,14 @@ class ListWindow {
     void ShowReading();
     void Finish();
     void Copy(const std::u16string& text);
+    void ShowSignature(const digest::openpgp::SignatureOutcome& outcome);
 
     ListView& view_;
     std::shared_ptr<const std::vector<digest::ListEntry>> entries_;
     digest::EntryStates states_;
     std::u16string reading_;
+    std::u16string signatureLine_; // empty: the list has no signature
+    bool authentic_ = true;        // false once its signature is invalid
     std::unique_ptr<digest::ListCheck> check_; // while it runs
     bool hasEntries_ = false;
     bool cancelled_ = false;

@@ -2,6 +2,8 @@
 
 #include "digest/utf.hpp"
 
+#include <ctime>
+
 namespace behaviour {
 
 namespace {
@@ -142,6 +144,27 @@ std::u16string SignatureText(const SignatureOutcome& outcome, SignedThing thing,
         break;
     }
     return u"Signature illisible : le fichier de signature est endommagé ou n'en contient aucune";
+}
+
+std::int64_t LocalUtcOffset(std::int64_t secondsSince1970) {
+    const std::time_t time = static_cast<std::time_t>(secondsSince1970);
+    // On the window's thread alone: the C library's own copies are not shared with another.
+    const std::tm* localPart = std::localtime(&time);
+    if (!localPart)
+        return 0;
+    const std::tm local = *localPart;
+    const std::tm* utcPart = std::gmtime(&time);
+    if (!utcPart)
+        return 0;
+    const std::tm utc = *utcPart;
+    std::int64_t days = local.tm_yday - utc.tm_yday;
+    if (local.tm_year != utc.tm_year)
+        days = local.tm_year > utc.tm_year ? 1 : -1;
+    return ((days * 24 + local.tm_hour - utc.tm_hour) * 60 + local.tm_min - utc.tm_min) * 60;
+}
+
+std::u16string LocalSignatureText(const SignatureOutcome& outcome, SignedThing thing) {
+    return SignatureText(outcome, thing, LocalUtcOffset(outcome.signedAt));
 }
 
 std::u16string KeyText(const digest::openpgp::KeyDescription& key) {

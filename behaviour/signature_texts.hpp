@@ -27,6 +27,12 @@ std::u16string SignatureText(const digest::openpgp::SignatureOutcome& outcome,
                              SignedThing thing = SignedThing::List,
                              std::int64_t utcOffsetSeconds = 0);
 
+// The same, dates in the user's own time zone.
+std::u16string LocalSignatureText(const digest::openpgp::SignatureOutcome& outcome,
+                                  SignedThing thing = SignedThing::List);
+// How far the user's time zone is ahead of UTC at that time, in seconds.
+std::int64_t LocalUtcOffset(std::int64_t secondsSince1970);
+
 // A key as it is shown before it is kept and in the list of kept keys:
 // "Debian CD signing key <debian-cd@lists.debian.org>, clé DF9B 9C49 … BE9B".
 std::u16string KeyText(const digest::openpgp::KeyDescription& key);

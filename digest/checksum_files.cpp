@@ -1,6 +1,7 @@
 #include "digest/checksum_files.hpp"
 
 #include "digest/file_exists.hpp"
+#include "digest/list_signature.hpp"
 #include "digest/written_name.hpp"
 #include "digest/native_file.hpp"
 #include "digest/native_path.hpp"
@@ -37,8 +38,10 @@ std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar) {
 
 namespace {
 
-ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
+ListReading ReadListFrom(const std::u16string& path, const NativeFile& file,
+                         std::uint64_t readBytes) {
     ChecksumListParser parser;
+    ListSignature signature(path);
     const auto stopped = [&parser] {
         ListReading reading;
         if (parser.startedAsList()) {
@@ -66,7 +69,12 @@ ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
             if (!entries)
                 return stopped();
             ListReading reading{ListVerdict::List, std::move(*entries), 0};
-            reading.clearSigned = parser.clearSigned();
+            if (auto verified = signature.Finish(parser)) {
+                reading.signature = std::move(verified->outcome);
+                if (verified->signedText)
+                    reading.entries = ParseChecksumList(*verified->signedText)
+                                          .value_or(std::vector<ChecksumEntry>());
+            }
             return reading;
         }
         if (total >= bound) // list lines up to the bound, and more bytes
@@ -75,8 +83,10 @@ ListReading ReadListFrom(const NativeFile& file, std::uint64_t readBytes) {
                                {},
                                0};
         total += *n;
-        if (!parser.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), *n)))
+        const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()), *n);
+        if (!parser.Feed(bytes))
             return stopped();
+        signature.Take(bytes, parser);
     }
 }
 
@@ -89,22 +99,22 @@ ListReading ReadList(const std::u16string& path, std::uint64_t readBytes) {
     if (!file.isOpen() || !file.isRegular())
         return {};
     try {
-        return ReadListFrom(file, readBytes);
+        return ReadListFrom(path, file, readBytes);
     } catch (const std::bad_alloc&) {
         return ListReading{ListVerdict::TooLarge, {}, 0};
     }
 }
 
-std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path,
-                                                           bool* clearSigned) {
+std::optional<std::vector<ChecksumEntry>> ReadChecksumList(
+    const std::u16string& path, std::optional<openpgp::SignatureOutcome>* signature) {
     const NativeFile file = NativeFile::Open(path);
     if (!file.isOpen() || !file.isRegular() || file.sizeAtOpen() > kMaxListBytes)
         return std::nullopt;
-    ListReading reading = ReadListFrom(file, kMaxListBytes);
-    if (reading.verdict != ListVerdict::List)
+    ListReading reading = ReadListFrom(path, file, kMaxListBytes);
+    if (reading.verdict != ListVerdict::List || reading.entries.empty())
         return std::nullopt;
-    if (clearSigned)
-        *clearSigned = reading.clearSigned;
+    if (signature)
+        *signature = std::move(reading.signature);
     return std::move(reading.entries);
 }
 
@@ -136,8 +146,8 @@ std::optional<Sidecar> FindSidecar(const std::u16string& path) {
     suffixes.insert(suffixes.end(), std::begin(kShaSidecars), std::end(kShaSidecars));
     const std::u16string file = AbsolutePathText(path);
     for (const std::u16string_view suffix : suffixes) {
-        Sidecar sidecar{path + std::u16string(suffix), {}, false};
-        const auto entries = ReadChecksumList(sidecar.path, &sidecar.clearSigned);
+        Sidecar sidecar{path + std::u16string(suffix), {}, std::nullopt};
+        const auto entries = ReadChecksumList(sidecar.path, &sidecar.signature);
         if (!entries)
             continue;
         for (const ChecksumEntry& entry : *entries) {
@@ -154,12 +164,13 @@ std::optional<Sidecar> FindSidecar(const std::u16string& path) {
     return std::nullopt;
 }
 
-std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSigned) {
+std::vector<ListEntry> SidecarEntries(const std::u16string& path,
+                                      std::optional<openpgp::SignatureOutcome>* signature) {
     auto sidecar = FindSidecar(path);
     if (!sidecar)
         return {};
-    if (clearSigned)
-        *clearSigned = sidecar->clearSigned;
+    if (signature)
+        *signature = std::move(sidecar->signature);
     return std::move(sidecar->entries);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "digest/checksum_list.hpp"
+#include "digest/openpgp_verify.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +16,10 @@ constexpr std::size_t kMaxListBytes = 1024 * 1024;
 
 // The entries of the file when it is a checksum list, judged by its content alone. Only a
 // regular file of at most kMaxListBytes is read, and the reading stops at the first line that
-// is no list line, so an ordinary file costs a read of its first bytes. clearSigned, when given,
-// tells whether the list came inside a PGP clear signature.
-std::optional<std::vector<ChecksumEntry>> ReadChecksumList(const std::u16string& path,
-                                                           bool* clearSigned = nullptr);
+// is no list line, so an ordinary file costs a read of its first bytes. signature, when given,
+// receives the list's signature's outcome (ListReading::signature).
+std::optional<std::vector<ChecksumEntry>> ReadChecksumList(
+    const std::u16string& path, std::optional<openpgp::SignatureOutcome>* signature = nullptr);
 
 // How a file read as a checksum list turned out.
 enum class ListVerdict {
@@ -33,7 +34,9 @@ struct ListReading {
     ListVerdict verdict = ListVerdict::NotList;
     std::vector<ChecksumEntry> entries; // List
     std::uint64_t line = 0;             // Broken: the number of the line that is no list line
-    bool clearSigned = false;           // List: it came inside a PGP clear signature
+    // List: the outcome of its signature, a clear signature or one beside it (ListSignature);
+    // nothing when it has none. A clear-signed list's entries are those of its signed text alone.
+    std::optional<openpgp::SignatureOutcome> signature = std::nullopt;
 };
 
 // The most of a list read, streamed, on a thread of the list's check: far more than any list
@@ -82,12 +85,14 @@ std::optional<std::u16string> ShaSidecarsFile(const std::u16string& sidecar);
 struct Sidecar {
     std::u16string path;
     std::vector<ListEntry> entries; // at least one
-    bool clearSigned = false;
+    // The outcome of the sidecar's signature (ListReading::signature); nothing when it has none.
+    std::optional<openpgp::SignatureOutcome> signature = std::nullopt;
 };
 std::optional<Sidecar> FindSidecar(const std::u16string& path);
 
 // The entries of the file's sidecar (FindSidecar); none without one.
-std::vector<ListEntry> SidecarEntries(const std::u16string& path, bool* clearSigned = nullptr);
+std::vector<ListEntry> SidecarEntries(
+    const std::u16string& path, std::optional<openpgp::SignatureOutcome>* signature = nullptr);
 
 // What one list says of one file: the checksum it gives, the strongest where it gives several
 // of different algorithms (Strength), or a conflict: two different checksums that may be

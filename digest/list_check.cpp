@@ -188,6 +188,7 @@ struct ListCheck::Shared {
     std::shared_ptr<const std::vector<ListEntry>> list;
     std::vector<std::uint64_t> sizes;
     ListProblem problem;
+    std::optional<openpgp::SignatureOutcome> signature;
     std::atomic<unsigned> filesAtOnce{0};
     // The files live where reads seek: a file is read to its end before the next opens, and
     // only files read whole share the lanes.
@@ -290,6 +291,11 @@ std::shared_ptr<const std::vector<ListEntry>> ListCheck::entries() const {
 ListProblem ListCheck::listProblem() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->prepared ? shared_->problem : ListProblem{};
+}
+
+std::optional<openpgp::SignatureOutcome> ListCheck::signature() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->prepared ? shared_->signature : std::nullopt;
 }
 
 unsigned ListCheck::filesAtOnce() const {
@@ -448,6 +454,7 @@ void ListCheck::Shared::ReadList() {
     ListReading reading = digest::ReadList(listPath, kMaxStreamedListBytes);
     switch (reading.verdict) {
     case ListVerdict::List:
+        signature = std::move(reading.signature);
         list = std::make_shared<const std::vector<ListEntry>>(
             NamedEntriesFreeing(listPath, std::move(reading.entries)));
         return;

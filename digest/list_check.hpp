@@ -77,6 +77,9 @@ class ListCheck {
     std::shared_ptr<const std::vector<ListEntry>> entries() const;
     // Why the list was not checked, once it turned out broken or too large.
     ListProblem listProblem() const;
+    // The outcome of the signature of a list the check read, once its entries are known;
+    // nothing when it has none, or when the entries were given.
+    std::optional<openpgp::SignatureOutcome> signature() const;
 
     // The entries whose state changed since the last call, with their new state, in order:
     // those ended since, and those being read. From one thread only, the window's.

@@ -11,7 +11,8 @@ namespace digest {
 // Checksums to check in the list window, each file on the check's own threads.
 struct ListToCheck {
     std::vector<ListEntry> entries;
-    bool clearSigned = false; // inside a PGP clear signature, which nothing here verifies
+    // The outcome of the list's signature (ListReading::signature); nothing when it has none.
+    std::optional<openpgp::SignatureOutcome> signature = std::nullopt;
 };
 
 // What a file named from outside becomes in verify mode, decided from one read of it, no further

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 namespace digest::openpgp {
@@ -93,6 +94,7 @@ void KeepKey(const KeyDescription& key) {
         fs::remove(temporary, error);
         throw KeyStoreError(Text(file), error.value());
     }
+    ForgetSharedTrustedKeys();
 }
 
 std::vector<KeyDescription> KeptKeys() {
@@ -130,6 +132,7 @@ bool RemoveKey(const std::string& fingerprint) {
     const bool removed = fs::remove(file, error);
     if (error)
         throw KeyStoreError(Text(file), error.value());
+    ForgetSharedTrustedKeys();
     return removed;
 }
 
@@ -147,6 +150,26 @@ Keyring TrustedKeys() {
         }
     }
     return keyring;
+}
+
+namespace {
+
+std::mutex sharedKeysMutex;
+std::shared_ptr<const Keyring> sharedKeys; // guarded by sharedKeysMutex
+
+} // namespace
+
+std::shared_ptr<const Keyring> SharedTrustedKeys() {
+    // Held while they are read: a second list read meanwhile waits for them, not reads them too.
+    const std::lock_guard lock(sharedKeysMutex);
+    if (!sharedKeys)
+        sharedKeys = std::make_shared<const Keyring>(TrustedKeys());
+    return sharedKeys;
+}
+
+void ForgetSharedTrustedKeys() {
+    const std::lock_guard lock(sharedKeysMutex);
+    sharedKeys.reset();
 }
 
 } // namespace digest::openpgp

@@ -4,6 +4,7 @@
 #include "digest/openpgp_keyring.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ class KeyStoreError : public FileError {
 };
 
 // Keeps the key in the store (replacing the same fingerprint's). Raises KeyStoreError.
+// Keeping or removing a key makes SharedTrustedKeys read them again.
 void KeepKey(const KeyDescription& key);
 // The kept keys, by fingerprint.
 std::vector<KeyDescription> KeptKeys();
@@ -60,5 +62,11 @@ bool RemoveKey(const std::string& fingerprint);
 
 // Every trusted key: the system's keyrings and the user's kept keys.
 Keyring TrustedKeys();
+
+// TrustedKeys read once, by the first reading of a signed list (never the window's thread: the
+// distributions' keyrings take a while), then shared by every later one.
+std::shared_ptr<const Keyring> SharedTrustedKeys();
+// The next SharedTrustedKeys reads them again: a key was kept or removed.
+void ForgetSharedTrustedKeys();
 
 } // namespace digest::openpgp

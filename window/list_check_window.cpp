@@ -6,6 +6,7 @@
 #include "window/error_reporter.hpp"
 #include "window/list_entries_model.hpp"
 #include "window/middle_elided_label.hpp"
+#include "window/readable_colour.hpp"
 #include "window/table_keys.hpp"
 
 #include <QClipboard>
@@ -39,9 +40,13 @@ ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window), c
     if (owner)
         setFont(owner->font()); // a window of its own does not inherit it
 
-    signature_ = new QLabel(Q(words::kSignatureNotVerified), this);
+    signature_ = new QLabel(this);
     signature_->setObjectName(QStringLiteral("L_Signature"));
     signature_->setTextFormat(Qt::PlainText);
+    signature_->setWordWrap(true);
+    // Tab reaches it, so that a screen reader reads it again at will.
+    signature_->setFocusPolicy(Qt::TabFocus);
+    signature_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     signature_->hide();
 
     model_ = new ListEntriesModel(core_, this);
@@ -157,8 +162,22 @@ void ListCheckWindow::LockOwner(bool locked) {
         ownerLock_.reset();
 }
 
-void ListCheckWindow::ShowSignatureNotVerified() {
+void ListCheckWindow::ShowSignature(const std::u16string& text, behaviour::SignatureTone tone) {
+    const QString line = Q(text);
+    signature_->setText(line);
+    signature_->setAccessibleName(line);
+    QPalette palette = this->palette();
+    if (tone == behaviour::SignatureTone::Invalid)
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, QPalette::WindowText,
+                             ReadableOn(QColor(0xC0, 0x00, 0x00),
+                                        palette.color(group, QPalette::Window), 4.5));
+    signature_->setPalette(palette);
+    QFont font = signature_->font();
+    font.setBold(tone != behaviour::SignatureTone::Unverified);
+    signature_->setFont(font);
     signature_->show();
+    Announce(this, line); // heard at once, before the rows
 }
 
 void ListCheckWindow::RowsReset() {

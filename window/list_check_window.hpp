@@ -49,7 +49,7 @@ class ListCheckWindow : public QWidget, private behaviour::ListView {
     // behaviour::ListView
     void SetTicking(bool ticking) override;
     void LockOwner(bool locked) override;
-    void ShowSignatureNotVerified() override;
+    void ShowSignature(const std::u16string& text, behaviour::SignatureTone tone) override;
     void RowsReset() override;
     void RowsChanged(std::size_t first, std::size_t last) override;
     void SetProgress(int permille) override;

@@ -15,7 +15,9 @@ class ListView : public behaviour::ListView {
   public:
     void SetTicking(bool on) override { ticking = on; }
     void LockOwner(bool locked) override { locks.push_back(locked); }
-    void ShowSignatureNotVerified() override { signatureShown = true; }
+    void ShowSignature(const std::u16string& text, behaviour::SignatureTone tone) override {
+        signatures.emplace_back(text, tone);
+    }
     void RowsReset() override { ++resets; }
     void RowsChanged(std::size_t first, std::size_t last) override {
         changes.emplace_back(first, last);
@@ -37,7 +39,8 @@ class ListView : public behaviour::ListView {
     std::u16string ProgramPath() const override { return u"/usr/bin/empreinte"; }
     void Close() override { closed = true; }
 
-    bool ticking = false, signatureShown = false, reportOffered = false, closed = false;
+    bool ticking = false, reportOffered = false, closed = false;
+    std::vector<std::pair<std::u16string, behaviour::SignatureTone>> signatures;
     bool clipboardFails = false;
     std::vector<bool> locks;
     int resets = 0, ends = 0;

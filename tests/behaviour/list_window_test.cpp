@@ -71,11 +71,10 @@ std::vector<EntryOutcome> Outcomes(const behaviour::ListWindow& window) {
 
 TEST(ListWindow, AWholeCheckEndsWithTheSummaryAndTheReport) {
     ThreeEntries three;
-    three.list.clearSigned = true;
     fake::ListView view;
     behaviour::ListWindow window(view);
     window.Check(three.list, kTwoCores);
-    EXPECT_TRUE(view.signatureShown);
+    EXPECT_TRUE(view.signatures.empty()) << "no signature, no line";
     EXPECT_TRUE(view.ticking);
     ASSERT_TRUE(RunUntilEnded(window));
 
@@ -167,7 +166,7 @@ TEST(ListWindow, ACancelledCheckSaysHowFarItWent) {
     fake::ListView view;
     behaviour::ListWindow window(view);
     HeldReads slow(false);
-    window.Check({{{u"big.bin", big, fake::U16(fake::kAbcMd5), digest::Algorithm::Md5}}, false},
+    window.Check({{{u"big.bin", big, fake::U16(fake::kAbcMd5), digest::Algorithm::Md5}}, std::nullopt},
                  kTwoCores);
     ASSERT_TRUE(TickUntil(window, [] { return HeldReads::count() > 2; }));
     window.CancelClick();
@@ -224,3 +223,41 @@ TEST(ListWindow, AClipboardThatCannotBeOpenedIsReported) {
 }
 
 } // namespace
+
+// The list's signature: its line above the rows, the first line of the report, and a list that
+// is not authentic said so at the end of the summary.
+TEST(ListWindow, TheSignatureLine) {
+    struct Case {
+        digest::openpgp::SignatureVerdict verdict;
+        std::u16string line;
+        behaviour::SignatureTone tone;
+    };
+    const Case cases[] = {
+        {digest::openpgp::SignatureVerdict::Bad,
+         u"Signature INVALIDE : la liste a été modifiée depuis sa signature",
+         behaviour::SignatureTone::Invalid},
+        {digest::openpgp::SignatureVerdict::Unreadable,
+         u"Signature illisible : le fichier de signature est endommagé ou n'en contient aucune",
+         behaviour::SignatureTone::Unverified},
+    };
+    for (const Case& c : cases) {
+        ThreeEntries three;
+        three.list.signature.emplace();
+        three.list.signature->verdict = c.verdict;
+        fake::ListView view;
+        behaviour::ListWindow window(view);
+        window.Check(three.list, kTwoCores);
+        ASSERT_EQ(view.signatures.size(), 1u);
+        EXPECT_EQ(view.signatures[0].first, c.line);
+        EXPECT_EQ(view.signatures[0].second, c.tone);
+        ASSERT_TRUE(RunUntilEnded(window));
+        const std::u16string summary =
+            u"Correspondent : 1 · Ne correspondent pas : 1 · Absents : 1 · Illisibles : 0" +
+            std::u16string(c.tone == behaviour::SignatureTone::Invalid ? u" · liste non authentique"
+                                                                       : u"");
+        EXPECT_EQ(view.summary, summary);
+        window.CopyReportClick();
+        EXPECT_EQ(view.clipboard, c.line + u"\na.txt : correspond\nb.txt : ne correspond pas\n"
+                                           u"c.txt : absent\n" + summary + u"\n");
+    }
+}

@@ -334,7 +334,7 @@ TEST(UseOfOutsideFile, TwoEntriesOrMoreAreCheckedWhole) {
         ASSERT_EQ(whole ? std::optional(use.list.entries.size()) : std::nullopt, c.entries)
             << c.label;
         if (whole) {
-            EXPECT_EQ(use.list.clearSigned, c.clearSigned) << c.label;
+            EXPECT_EQ(use.list.signature.has_value(), c.clearSigned) << c.label;
         }
         EXPECT_EQ(use.kind == OutsideFileUse::Kind::OneEntry, c.oneChecksum != nullptr)
             << c.label;

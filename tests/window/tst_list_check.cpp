@@ -3,6 +3,7 @@
 // cancel at any moment (a read the system holds included) that leaves no thread and no open
 // file behind, the keyboard, and lists too long to be read on the window's thread.
 #include "digest/digest_error.hpp"
+#include "digest/openpgp_store.hpp"
 #include "digest/read_hook.hpp"
 #include "ink.hpp"
 #include "platform_drop.hpp"
@@ -271,10 +272,27 @@ QByteArray LongList(int matching, int absent) {
 
 } // namespace
 
+QByteArray Fixture(const char* name) {
+    QFile file(QStringLiteral(EMPREINTE_OPENPGP_FIXTURES "/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no fixture %s", name);
+    return file.readAll();
+}
+
 class ListCheckTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir data_; // the user's data folder, with the lists' key kept in it
+
   private slots:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data_.path()));
+        const auto reading = digest::openpgp::ReadKeyFile(
+            QStringLiteral(EMPREINTE_OPENPGP_FIXTURES "/lists.pgp").toStdU16String());
+        QCOMPARE(reading.keys.size(), std::size_t(1));
+        digest::openpgp::KeepKey(reading.keys[0]);
+    }
+
     // Every kind of entry, through a drop: the rows in the list's order with their results
     // and pictures, the summary, the report on the clipboard, Escape closing the window.
     void everyKindOfEntry() {
@@ -410,8 +428,8 @@ class ListCheckTest : public QObject {
 
     // A clear-signed list of SHA entries and an MD5 one, one of them failing to read: each entry
     // checked by its own algorithm (an untagged one of 128 digits as SHA-512 and BLAKE2b-512,
-    // its row naming the one that matched), the read failure "Illisible" as for MD5, and one
-    // line above the rows saying that the signature was not verified.
+    // its row naming the one that matched), the read failure "Illisible" as for MD5, and the
+    // line above the rows saying that the signature's block is broken.
     void shaEntriesOfAClearSignedList() {
         WindowFixture f;
         SampleFiles files;
@@ -436,7 +454,8 @@ class ListCheckTest : public QObject {
         QPointer<ListCheckWindow> window = ListWindow(f);
         QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(Control<QLabel>(window, "L_Summary")->isVisible(), 30000);
-        QCOMPARE(Control<QLabel>(window, "L_Summary")->text(), Summary(3, 1, 0, 1));
+        QCOMPARE(Control<QLabel>(window, "L_Summary")->text(),
+                 Summary(3, 1, 0, 1) + " · liste non authentique");
         QCOMPARE(Column(window, 0),
                  QStringList({"un.bin", "deux.bin", "illisible.bin", "deux.bin", "un.bin"}));
         QCOMPARE(
@@ -445,19 +464,74 @@ class ListCheckTest : public QObject {
                          "Illisible : " + QString::fromStdU16String(digest::SystemErrorText(EIO)),
                          "Ne correspond pas", "Correspond"}));
 
-        // One line, plain text, above the rows.
+        // Plain text above the rows.
         auto* signature = Control<QLabel>(window, "L_Signature");
         QVERIFY(signature->isVisible());
-        QCOMPARE(signature->text(), QStringLiteral("Signature non vérifiée"));
+        QCOMPARE(signature->text(),
+                 QStringLiteral("Signature INVALIDE : la liste a été altérée hors de sa partie "
+                                "signée"));
         QCOMPARE(signature->textFormat(), Qt::PlainText);
-        QVERIFY(!signature->wordWrap());
-        QVERIFY(signature->height() < 2 * signature->fontMetrics().lineSpacing());
-        QVERIFY(signature->fontMetrics().horizontalAdvance(signature->text()) <=
-                signature->contentsRect().width());
         const QRect table = Control<QWidget>(window, "LV_Entries")->geometry();
         QVERIFY(signature->geometry().bottom() < table.top());
         if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
             window->grab().save(QDir(folder).filePath("list-check-signed.png"));
+    }
+
+    // A list signed by a key the user kept, clear-signed or with its signature beside it, and the
+    // same list altered: the line above the rows says who signed it, or that the list was
+    // changed (in red, the summary then saying the list is not authentic); the copied report
+    // starts with it; a screen reader hears it by its name.
+    void signedLists_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("signature"); // beside it as MD5SUMS.sign; empty: none
+        QTest::addColumn<bool>("valid");
+        const QByteArray list = Fixture("MD5SUMS"), clear = Fixture("MD5SUMS.clear");
+        QByteArray altered = list, alteredClear = clear;
+        altered.replace("00000000000000000000000000000000", "00000000000000000000000000000001");
+        alteredClear.replace("00000000000000000000000000000000",
+                             "00000000000000000000000000000001");
+        QTest::newRow("clear-signed") << clear << QByteArray() << true;
+        QTest::newRow("MD5SUMS.sign beside it") << list << Fixture("MD5SUMS.sign") << true;
+        QTest::newRow("clear-signed, altered") << alteredClear << QByteArray() << false;
+        QTest::newRow("MD5SUMS.sign beside it, list altered")
+            << altered << Fixture("MD5SUMS.sign") << false;
+    }
+    void signedLists() {
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, signature);
+        QFETCH(bool, valid);
+        WindowFixture f;
+        SampleFiles files;
+        files.write("a.txt", "abc");
+        files.write("b.txt", "abc");
+        files.write("c.txt", "abc");
+        const QString listPath = files.write("MD5SUMS", list);
+        if (!signature.isEmpty())
+            files.write("MD5SUMS.sign", signature);
+
+        QVERIFY(DropFile(f.edit("E_FileName"), listPath));
+        QPointer<ListCheckWindow> window = ListWindow(f);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->checking(), 30000);
+        QCOMPARE(Column(window, 0), QStringList({"a.txt", "b.txt", "c.txt"}));
+        const QString sentence =
+            valid ? QStringLiteral("Signature valide : Éditeur Listes <listes@example.org>, clé "
+                                   "6377 4859 9187 941D 1C0D 5205 653F CB52 EA04 D915 (clé "
+                                   "importée), signée le 9 novembre 2026")
+                  : QStringLiteral("Signature INVALIDE : la liste a été modifiée depuis sa "
+                                   "signature");
+        auto* line = Control<QLabel>(window, "L_Signature");
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), sentence);
+        QCOMPARE(line->accessibleName(), sentence);
+        QVERIFY(line->geometry().bottom() < Control<QWidget>(window, "LV_Entries")->geometry().top());
+        const QColor ink = line->palette().color(QPalette::WindowText);
+        QCOMPARE(ink.red() > 2 * ink.green() && ink.red() > 2 * ink.blue(), !valid);
+        const QString summary =
+            Summary(2, 1, 0, 0) + (valid ? "" : " · liste non authentique");
+        QCOMPARE(Control<QLabel>(window, "L_Summary")->text(), summary);
+        QVERIFY(window->ReportText().startsWith(sentence + "\n"));
+        QVERIFY(window->ReportText().endsWith(summary + "\n"));
     }
 
     // One SHA checksum fills the main window as an MD5 one does, which checks it: from a
