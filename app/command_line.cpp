@@ -1,5 +1,10 @@
 #include "app/command_line.hpp"
 
+#include "behaviour/signature_texts.hpp"
+#include "digest/digest_error.hpp"
+#include "digest/openpgp_store.hpp"
+#include "digest/utf.hpp"
+
 #include <string_view>
 
 CommandLine ReadCommandLine(const std::vector<std::u16string>& arguments) {
@@ -23,6 +28,15 @@ CommandLine ReadCommandLine(const std::vector<std::u16string>& arguments) {
         } else if (argument == u"--version") {
             command.request = CommandLine::Request::Version;
             return command;
+        } else if (argument == u"--import-key") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                command.request = CommandLine::Request::MissingArgument;
+                command.unknownOption = argument;
+                return command;
+            }
+            command.request = CommandLine::Request::ImportKey;
+            command.file = arguments[i + 1];
+            return command;
         } else if (argument == u"-session" && i + 1 < arguments.size()) {
             command.sessionArguments = {arguments[i], arguments[i + 1]};
             ++i;
@@ -38,7 +52,7 @@ CommandLine ReadCommandLine(const std::vector<std::u16string>& arguments) {
 }
 
 const char* UsageLine() {
-    return "Usage : empreinte [-h | --help] [--version] [--] [FICHIER]\n"
+    return "Usage : empreinte [-h | --help] [--version] [--import-key CLÉ] [--] [FICHIER]\n"
            "        empreinte --create-list [--] DOSSIER|FICHIER...\n";
 }
 
@@ -58,6 +72,32 @@ const char* HelpText() {
            "               MD5SUMS...) des DOSSIERS, parcourus en entier, et des FICHIERS\n"
            "  -h, --help   affiche cette aide\n"
            "  --version    affiche la version\n"
+           "  --import-key CLÉ\n"
+           "               lit le fichier de clé publique OpenPGP CLÉ, affiche le nom et\n"
+           "               l'empreinte entière de chacune de ses clés et les conserve : les\n"
+           "               listes signées par elles sont alors authentifiées. Comparez\n"
+           "               d'abord cette empreinte avec celle que donne le site de l'éditeur.\n"
+           "               Les clés sont conservées dans $XDG_DATA_HOME/empreinte\n"
+           "               (~/.local/share/empreinte par défaut, %APPDATA%\\empreinte\n"
+           "               sous Windows).\n"
            "  --           termine les options : ce qui suit est un FICHIER, même s'il\n"
            "               commence par un tiret\n";
+}
+
+KeyImportAnswer ImportKeyFile(const std::u16string& path) {
+    namespace pgp = digest::openpgp;
+    const auto line = [](const std::u16string& text) { return digest::MessageUtf8(text) + "\n"; };
+    try {
+        const pgp::KeyFileReading reading = pgp::ReadKeyFile(path);
+        if (reading.problem != pgp::KeyFileProblem::None)
+            return {line(behaviour::KeyFileProblemText(reading.problem)), 1};
+        std::string text;
+        for (const pgp::KeyDescription& key : reading.keys) {
+            pgp::KeepKey(key);
+            text += line(u"Clé conservée : " + behaviour::KeyText(key));
+        }
+        return {text, 0};
+    } catch (const digest::Error& error) {
+        return {line(error.message()), 1};
+    }
 }

@@ -25,6 +25,16 @@ int main(int argc, char** argv) {
     case CommandLine::Request::Version:
         std::fputs("empreinte " EMPREINTE_VERSION "\n", stdout);
         return 0;
+    case CommandLine::Request::ImportKey: {
+        const KeyImportAnswer answer = ImportKeyFile(*command.file);
+        std::fputs(answer.text.c_str(), answer.exitCode == 0 ? stdout : stderr);
+        return answer.exitCode;
+    }
+    case CommandLine::Request::MissingArgument:
+        std::fprintf(stderr, "empreinte : l'option %s demande un argument\n",
+                     digest::MessageUtf8(command.unknownOption).c_str());
+        std::fputs(UsageLine(), stderr);
+        return 2;
     case CommandLine::Request::UnknownOption:
         std::fprintf(stderr, "empreinte : option inconnue %s\n",
                      digest::MessageUtf8(command.unknownOption).c_str());

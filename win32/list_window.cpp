@@ -87,7 +87,7 @@ void ListWindow::Create(HWND owner) {
                                GetModuleHandleW(nullptr), nullptr);
     };
     // In the tab order: the rows, then the buttons, left to right.
-    signature_ = child(L"Static", words::kSignatureNotVerified, SS_NOPREFIX, L_Signature);
+    signature_ = child(L"Static", u"", SS_NOPREFIX, L_Signature);
     list_ =
         child(WC_LISTVIEWW, words::kTableName,
               WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
@@ -197,8 +197,11 @@ void ListWindow::Layout() {
 
     int top = margin;
     if (IsWindowVisible(signature_)) {
-        MoveWindow(signature_, margin, top, width, line, TRUE);
-        top += line + gap;
+        // As many lines as its sentence takes at this width.
+        const int height =
+            std::max<int>(line, measure(signature_, {0, 0, width, 0}, DT_WORDBREAK).bottom);
+        MoveWindow(signature_, margin, top, width, height, TRUE);
+        top += height + gap;
     }
     const int barTop = rowTop - gap - s(18);
     const int readingTop = barTop - s(4) - line;
@@ -246,6 +249,14 @@ LRESULT ListWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         Layout();
         return 0;
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lParam) == signature_ && signatureInvalid_) {
+            const HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, RGB(0xC0, 0x00, 0x00));
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        break;
     case WM_GETMINMAXINFO: {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize = {Scaled(360, dpi_), Scaled(240, dpi_)};
@@ -402,9 +413,13 @@ void ListWindow::LockOwner(bool locked) {
     locked_ = locked;
 }
 
-void ListWindow::ShowSignatureNotVerified() {
+void ListWindow::ShowSignature(const std::u16string& text, behaviour::SignatureTone tone) {
+    signatureInvalid_ = tone == behaviour::SignatureTone::Invalid;
+    SetWindowTextW(signature_, Wide(text).c_str());
     ShowWindow(signature_, SW_SHOWNA);
     Layout();
+    InvalidateRect(signature_, nullptr, TRUE);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, signature_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void ListWindow::RowsReset() {

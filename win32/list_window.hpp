@@ -49,7 +49,7 @@ class ListWindow final : private behaviour::ListView {
     // behaviour::ListView
     void SetTicking(bool ticking) override;
     void LockOwner(bool locked) override;
-    void ShowSignatureNotVerified() override;
+    void ShowSignature(const std::u16string& text, behaviour::SignatureTone tone) override;
     void RowsReset() override;
     void RowsChanged(std::size_t first, std::size_t last) override;
     void SetProgress(int permille) override;
@@ -69,6 +69,7 @@ class ListWindow final : private behaviour::ListView {
     HWND signature_ = nullptr, list_ = nullptr, reading_ = nullptr, bar_ = nullptr,
          summary_ = nullptr, copyReport_ = nullptr, close_ = nullptr, cancel_ = nullptr;
     HWND lastFocus_ = nullptr;
+    bool signatureInvalid_ = false; // its line drawn in red
     HFONT font_ = nullptr;
     Picture match_, mismatch_;
     HIMAGELIST rowHeight_ = nullptr; // empty: the rows' height alone

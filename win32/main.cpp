@@ -2,6 +2,7 @@
 #include "app/command_line.hpp"
 #include "behaviour/main_window.hpp"
 #include "digest/native_path.hpp"
+#include "digest/utf.hpp"
 #include "empreinte_version.h"
 #include "win32/main_window.hpp"
 #include "win32/wide.hpp"
@@ -16,7 +17,7 @@ namespace {
 
 // A program without a console answers --help and --version in a box.
 int Answer(const std::string& text, UINT icon, int exitCode) {
-    const std::wstring wide(text.begin(), text.end());
+    const std::wstring wide = Wide(digest::Utf8ToUtf16(text));
     MessageBoxW(nullptr, wide.c_str(), L"empreinte", MB_OK | icon);
     return exitCode;
 }
@@ -30,8 +31,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         return Answer(std::string(UsageLine()) + HelpText(), MB_ICONINFORMATION, 0);
     case CommandLine::Request::Version:
         return Answer("empreinte " EMPREINTE_VERSION, MB_ICONINFORMATION, 0);
+    case CommandLine::Request::ImportKey: {
+        const KeyImportAnswer answer = ImportKeyFile(*command.file);
+        return Answer(answer.text, answer.exitCode == 0 ? MB_ICONINFORMATION : MB_ICONERROR,
+                      answer.exitCode);
+    }
     case CommandLine::Request::UnknownOption:
     case CommandLine::Request::NothingToList:
+    case CommandLine::Request::MissingArgument:
         return Answer(UsageLine(), MB_ICONERROR, 2);
     case CommandLine::Request::Window:
         break;

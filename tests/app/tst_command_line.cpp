@@ -2,9 +2,13 @@
 // with the X11 platform and no display, where starting Qt would abort.
 #include "empreinte_version.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 
 class CommandLineTest : public QObject {
     Q_OBJECT
@@ -16,7 +20,8 @@ class CommandLineTest : public QObject {
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         const QString usage =
-            QStringLiteral("Usage : empreinte [-h | --help] [--version] [--] [FICHIER]\n"
+            QStringLiteral("Usage : empreinte [-h | --help] [--version] [--import-key CLÉ] [--] "
+                           "[FICHIER]\n"
                            "        empreinte --create-list [--] DOSSIER|FICHIER...\n");
         const QString version = QStringLiteral("empreinte " EMPREINTE_VERSION "\n");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
@@ -30,6 +35,9 @@ class CommandLineTest : public QObject {
         QTest::newRow("unknown long option after a file")
             << QStringList{"image.iso", "--verifier"} << 2 << QString()
             << "empreinte : option inconnue --verifier\n" + usage;
+        QTest::newRow("--import-key without its file")
+            << QStringList{"--import-key"} << 2 << QString()
+            << "empreinte : l'option --import-key demande un argument\n" + usage;
         QTest::newRow("one of Qt's own options")
             << QStringList{"-platform", "offscreen"} << 2 << QString()
             << "empreinte : option inconnue -platform\n" + usage;
@@ -57,13 +65,43 @@ class CommandLineTest : public QObject {
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
     }
 
+    // --import-key tells each key by its name and whole fingerprint and keeps it in the data
+    // folder XDG_DATA_HOME names; a file that holds no key keeps nothing and says why.
+    void importsAKey() {
+        QTemporaryDir data;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        const auto run = [&](const QString& file) {
+            auto program = std::make_unique<QProcess>();
+            program->setProcessEnvironment(environment);
+            program->start(QStringLiteral(EMPREINTE_PROGRAM), {QStringLiteral("--import-key"), file});
+            program->waitForFinished(20000);
+            return program;
+        };
+        const QString fixtures = QStringLiteral(EMPREINTE_OPENPGP_FIXTURES);
+        const auto kept = run(fixtures + "/lists.pgp");
+        QCOMPARE(kept->exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(kept->readAllStandardOutput()),
+                 QStringLiteral("Clé conservée : Éditeur Listes <listes@example.org>, clé 6377 "
+                                "4859 9187 941D 1C0D 5205 653F CB52 EA04 D915\n"));
+        QVERIFY(QFile::exists(data.path() +
+                              "/empreinte/keys/637748599187941D1C0D5205653FCB52EA04D915.pgp"));
+
+        const auto refused = run(fixtures + "/MD5SUMS");
+        QCOMPARE(refused->exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(refused->readAllStandardError()),
+                 QStringLiteral("Ce fichier n'est pas une clé OpenPGP lisible\n"));
+        QCOMPARE(QDir(data.path() + "/empreinte/keys").entryList(QDir::Files).size(), 1);
+    }
+
     // The help names each option the program takes, the short one and the end of options too.
     void theHelpNamesEveryOption() {
         QProcess program;
         program.start(QStringLiteral(EMPREINTE_PROGRAM), {QStringLiteral("-h")});
         QVERIFY(program.waitForFinished(20000));
         const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
-        for (const QString option : {"-h, --help ", "--version ", "--create-list ", "-- "}) {
+        for (const QString option :
+             {"-h, --help ", "--version ", "--create-list ", "--import-key ", "-- "}) {
             const auto named = [&](const QString& line) { return line.startsWith("  " + option); };
             QVERIFY2(std::any_of(lines.begin(), lines.end(), named), qPrintable(option));
         }

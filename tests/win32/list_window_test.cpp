@@ -211,8 +211,8 @@ TEST(ListWindow, ClosingTheProgramWhileItChecks) {
     EXPECT_EQ(program.Close(), 0);
 }
 
-// At 144 dpi every place and size is half as large again; a clear-signed list shows the line
-// that says its signature was not verified above the rows.
+// At 144 dpi every place and size is half as large again; a clear-signed list whose signature
+// block is broken shows the line that says so above the rows, and is not authentic.
 TEST(ListWindow, ClearSignedAt144Dpi) {
     const probe::SystemDpi dpi(144);
     probe::TempFolder folder;
@@ -227,7 +227,8 @@ TEST(ListWindow, ClearSignedAt144Dpi) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(probe::WaitFor([&] { return Shown(window, L_Summary); }));
     program.Settle();
-    EXPECT_EQ(TextOf(GetDlgItem(window, L_Summary)), Summary(1, 0, 1));
+    EXPECT_EQ(TextOf(GetDlgItem(window, L_Summary)),
+              Summary(1, 0, 1) + L" \u00b7 liste non authentique");
     RECT client;
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 900);
@@ -236,7 +237,9 @@ TEST(ListWindow, ClearSignedAt144Dpi) {
     EXPECT_EQ(close.right, 885);
     EXPECT_EQ(close.bottom - close.top, 38);
     ASSERT_TRUE(Shown(window, L_Signature));
-    EXPECT_EQ(TextOf(GetDlgItem(window, L_Signature)), L"Signature non v\u00e9rifi\u00e9e");
+    EXPECT_EQ(TextOf(GetDlgItem(window, L_Signature)),
+              L"Signature INVALIDE : la liste a \u00e9t\u00e9 alt\u00e9r\u00e9e hors de sa "
+              L"partie sign\u00e9e");
     const RECT signature = Place(window, L_Signature);
     EXPECT_EQ(signature.top, 15);
     EXPECT_EQ(signature.bottom - signature.top, 24);
