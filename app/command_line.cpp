@@ -1,10 +1,5 @@
 #include "app/command_line.hpp"
 
-#include "behaviour/signature_texts.hpp"
-#include "digest/digest_error.hpp"
-#include "digest/openpgp_store.hpp"
-#include "digest/utf.hpp"
-
 #include <string_view>
 
 CommandLine ReadCommandLine(const std::vector<std::u16string>& arguments) {
@@ -82,22 +77,4 @@ const char* HelpText() {
            "               sous Windows).\n"
            "  --           termine les options : ce qui suit est un FICHIER, même s'il\n"
            "               commence par un tiret\n";
-}
-
-KeyImportAnswer ImportKeyFile(const std::u16string& path) {
-    namespace pgp = digest::openpgp;
-    const auto line = [](const std::u16string& text) { return digest::MessageUtf8(text) + "\n"; };
-    try {
-        const pgp::KeyFileReading reading = pgp::ReadKeyFile(path);
-        if (reading.problem != pgp::KeyFileProblem::None)
-            return {line(behaviour::KeyFileProblemText(reading.problem)), 1};
-        std::string text;
-        for (const pgp::KeyDescription& key : reading.keys) {
-            pgp::KeepKey(key);
-            text += line(u"Clé conservée : " + behaviour::KeyText(key));
-        }
-        return {text, 0};
-    } catch (const digest::Error& error) {
-        return {line(error.message()), 1};
-    }
 }

@@ -50,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case CommandLine::Request::Version:
         FUZZ_CHECK(has(u"--version"));
         break;
+    case CommandLine::Request::ImportKey:
+        FUZZ_CHECK(has(u"--import-key") && command.file && !command.file->empty() &&
+                   has(*command.file));
+        break;
+    case CommandLine::Request::MissingArgument:
+        FUZZ_CHECK(command.unknownOption == u"--import-key" && has(u"--import-key"));
+        break;
     case CommandLine::Request::UnknownOption:
         FUZZ_CHECK(has(command.unknownOption) && command.unknownOption.size() > 1 &&
                    command.unknownOption.front() == u'-' && command.unknownOption != u"--");
@@ -62,8 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // An answer other than the window is given at its argument: what follows changes nothing,
-    // except for a last "-session", which takes the argument after it once there is one.
-    if (command.request != CommandLine::Request::Window && command.unknownOption != u"-session") {
+    // except for a last "-session" or "--import-key", which takes the argument after it once
+    // there is one.
+    if (command.request != CommandLine::Request::Window && command.unknownOption != u"-session" &&
+        !(command.request == CommandLine::Request::MissingArgument &&
+          !arguments.empty() && arguments.back() == "--import-key")) {
         std::vector<std::string> longer = arguments;
         longer.insert(longer.end(), {"--version", "fichier", "-x"});
         FUZZ_CHECK(Same(Read(longer), command));

@@ -42,7 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string list = folder + "/a.bin.md5";
     Write(list, text.data(), text.size());
     const std::u16string listPath = digest::PathText(list);
-    FUZZ_CHECK(digest::ReadChecksumList(listPath) == parsed);
+    // A clear-signed list gives the entries of its verified signed text alone, which a text
+    // parsed on its own cannot know.
+    const digest::ChecksumListParser probe = [&] {
+        digest::ChecksumListParser parser;
+        parser.Feed(text);
+        return parser;
+    }();
+    const auto read = digest::ReadChecksumList(listPath);
+    if (!probe.clearSigned())
+        FUZZ_CHECK(read == parsed);
 
     // The sidecar of a.bin: a checksum one of its entries for the file gives; the one they all
     // give when they agree.
@@ -50,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto sidecar = digest::SidecarChecksum(file);
     bool agreed = true, given = false;
     std::optional<std::u16string> first;
-    if (parsed) {
-        for (const auto& entry : *parsed) {
+    if (read) {
+        for (const auto& entry : *read) {
             if (!entry.name.empty() && digest::EntryPath(file, entry.name) != file)
                 continue;
             const std::u16string checksum = digest::Utf8ToUtf16(entry.checksum);
@@ -73,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (use.kind == Kind::OneEntry)
         FUZZ_CHECK(use.list.entries.size() == 1);
     if (use.kind == Kind::OneEntry || use.kind == Kind::WholeList) {
-        FUZZ_CHECK(parsed && use.list.entries.size() <= parsed->size());
+        FUZZ_CHECK(read && use.list.entries.size() <= read->size());
         for (const digest::ListEntry& listed : use.list.entries) {
             bool named = false;
-            for (const auto& entry : *parsed)
+            for (const auto& entry : *read)
                 named = named || digest::Utf8ToUtf16(entry.checksum) == listed.checksum;
             FUZZ_CHECK(named);
         }
