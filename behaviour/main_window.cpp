@@ -3,6 +3,7 @@
 #include "behaviour/error_texts.hpp"
 #include "behaviour/list_texts.hpp"
 #include "behaviour/main_texts.hpp"
+#include "behaviour/signature_texts.hpp"
 #include "behaviour/typed_path.hpp"
 #include "digest/checksum_files.hpp"
 #include "digest/digest_error.hpp"
@@ -231,6 +232,14 @@ void MainWindow::TakeOutsideFindings(const std::u16string& path, Findings findin
         const digest::ListEntry listed = use.list.entries.front();
         ChooseFile(listed.path);
         OfferChecksum(listed.checksum, listed.Candidates());
+        // Whether the list is the publisher's, until the check says more; a list without a
+        // signature takes an earlier list's sentence away.
+        const std::u16string sentence =
+            use.list.signature ? LocalSignatureText(*use.list.signature) : std::u16string();
+        if (!sentence.empty() ||
+            (!listSignature_.empty() && controls_.Text(Control::L_Result) == listSignature_))
+            controls_.SetText(Control::L_Result, sentence);
+        listSignature_ = sentence;
         return;
     }
     case Kind::BrokenList:

@@ -117,6 +117,7 @@ class MainWindow {
     std::unique_ptr<digest::Worker> worker_; // its digest's thread
     std::unique_ptr<FileLookup> lookup_;     // while files named from outside are read
     std::u16string readingNotice_;           // what L_Result says meanwhile, once it says it
+    std::u16string listSignature_;           // the last one-entry list's signature sentence
 };
 
 // What the window says while a file named from outside is read: "Lecture de NAME…".

@@ -533,6 +533,24 @@ TEST(MainWindow, OutsideFiles) {
         EXPECT_EQ(w.Text(Control::E_FileName), "") << U8(list);
     }
     {
+        // A one-entry clear-signed list: its signature's sentence where the verdict goes, until
+        // the check; an unsigned one leaves that line empty.
+        const std::u16string clearSigned = dir.Write(
+            "signee.md5", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n" +
+                              std::string(fake::kAbcMd5) +
+                              "  abc.txt\n-----BEGIN PGP SIGNATURE-----\n\niQE=\n"
+                              "-----END PGP SIGNATURE-----\n");
+        fake::Window w;
+        ASSERT_TRUE(w.TakeOutsideFile(clearSigned));
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), abc);
+        EXPECT_EQ(w.Text(Control::E_Checksum), fake::kAbcMd5);
+        EXPECT_EQ(w.Text(Control::L_Result),
+                  "Signature illisible : le fichier de signature est endommagé ou n'en contient "
+                  "aucune");
+        ASSERT_TRUE(w.TakeOutsideFile(one));
+        EXPECT_EQ(w.Text(Control::L_Result), "");
+    }
+    {
         fake::Window w; // a broken list is the file to check, and the user is told
         ASSERT_TRUE(w.TakeOutsideFile(broken));
         EXPECT_TRUE(w.services.lists.empty());
