@@ -17,7 +17,7 @@ namespace {
 
 // A program without a console answers --help and --version in a box.
 int Answer(const std::string& text, UINT icon, int exitCode) {
-    const std::wstring wide = Wide(digest::Utf8ToUtf16(text));
+    const std::wstring wide = win32::Wide(digest::Utf8ToUtf16(text));
     MessageBoxW(nullptr, wide.c_str(), L"empreinte", MB_OK | icon);
     return exitCode;
 }
