@@ -180,6 +180,12 @@ void ListWindow::Layout() {
     const int summaryWidth = std::max(0, right - margin);
     const int summaryHeight = static_cast<int>(
         measure(summary_, {0, 0, summaryWidth, 0}, DT_WORDBREAK | DT_NOPREFIX).bottom);
+    // The signature's line: as many lines as its sentence takes at this width.
+    const int signatureHeight =
+        IsWindowVisible(signature_)
+            ? std::max<int>(line, measure(signature_, {0, 0, width, 0}, DT_WORDBREAK | DT_NOPREFIX)
+                                      .bottom)
+            : 0;
     SelectObject(dc, oldFont);
     ReleaseDC(window_, dc);
 
@@ -196,12 +202,9 @@ void ListWindow::Layout() {
                summaryHeight, TRUE);
 
     int top = margin;
-    if (IsWindowVisible(signature_)) {
-        // As many lines as its sentence takes at this width.
-        const int height =
-            std::max<int>(line, measure(signature_, {0, 0, width, 0}, DT_WORDBREAK).bottom);
-        MoveWindow(signature_, margin, top, width, height, TRUE);
-        top += height + gap;
+    if (signatureHeight > 0) {
+        MoveWindow(signature_, margin, top, width, signatureHeight, TRUE);
+        top += signatureHeight + gap;
     }
     const int barTop = rowTop - gap - s(18);
     const int readingTop = barTop - s(4) - line;
