@@ -98,6 +98,11 @@ std::u16string ChecksumFoundText(const std::u16string& listName) {
     return u"Checksum lu dans " + listName;
 }
 
+std::u16string UnauthenticListText() {
+    return u"Attention : ce checksum vient d'une liste non authentique, dont la signature est "
+           u"INVALIDE.";
+}
+
 std::u16string ChecksumConflictText(const std::u16string& listName) {
     return With(u"%s donne plusieurs checksums différents pour ce fichier : aucun n'est retenu.",
                 listName);

@@ -41,6 +41,8 @@ std::u16string FileGoneText(const std::u16string& path);
 // L_Result, once a checksum came from a list or sidecar beside the file: "Checksum lu dans
 // SHA256SUMS".
 std::u16string ChecksumFoundText(const std::u16string& listName);
+// What the verdict adds when the checksum came from a list whose signature shows it was altered.
+std::u16string UnauthenticListText();
 // A list that names the file with checksums that disagree: nothing filled.
 std::u16string ChecksumConflictText(const std::u16string& listName);
 

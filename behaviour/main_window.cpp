@@ -10,6 +10,7 @@
 #include "digest/file_digest.hpp"
 #include "digest/file_exists.hpp"
 #include "digest/file_md5.hpp"
+#include "digest/file_signature.hpp"
 #include "digest/list_opening.hpp"
 #include "digest/native_path.hpp"
 #include "digest/text_rules.hpp"
@@ -96,6 +97,8 @@ class CheckObserver : public digest::ReadObserver {
 // cancel.
 struct Cancelled {};
 using Outcome = std::variant<digest::ChecksumMatch, std::exception_ptr, Cancelled>;
+
+using SignatureOutcome = digest::openpgp::SignatureOutcome;
 
 } // namespace
 
@@ -231,7 +234,7 @@ void MainWindow::TakeOutsideFindings(const std::u16string& path, Findings findin
     case Kind::OneEntry: {
         const digest::ListEntry listed = use.list.entries.front();
         ChooseFile(listed.path);
-        OfferChecksum(listed.checksum, listed.Candidates());
+        OfferChecksum(listed.checksum, listed.Candidates(), use.list.signature);
         // Whether the list is the publisher's, until the check says more; a list without a
         // signature takes an earlier list's sentence away.
         const std::u16string sentence =
@@ -341,26 +344,37 @@ void MainWindow::RunCheck() {
         });
     };
     ProgressPacer pacer(digest::FileNamePart(name), clock_);
+    const bool verifying = controls_.Checked(Control::RB_Check);
     auto worker = std::make_unique<digest::Worker>(
-        [check, name, checksum, algorithms, pacer = std::move(pacer), show,
+        [check, name, checksum, algorithms, verifying, pacer = std::move(pacer), show,
          this](const digest::Worker::StopToken&) mutable {
             CheckObserver observer(check->cancelled, std::move(pacer), show);
             Outcome outcome;
+            std::optional<SignatureOutcome> fileSignature;
             try {
-                if (algorithms == kMd5) {
+                // The file's own signature beside it is verified from the check's read.
+                std::optional<digest::FileSignature> signature;
+                if (verifying)
+                    signature = digest::FileSignature::Beside(name);
+                if (algorithms == kMd5 && !signature) {
                     digest::ChecksumMatch md5;
                     md5.digests.push_back({digest::Algorithm::Md5, digest::FileMd5(name, &observer)});
                     outcome = std::move(md5);
                 } else {
                     // SHA-512 and BLAKE2b-512 for 128 digits: both from the same read.
-                    outcome = digest::MatchChecksum(name, checksum, algorithms, &observer);
+                    outcome = digest::MatchChecksum(name, checksum, algorithms, &observer,
+                                                    digest::ReadThread::Ahead,
+                                                    signature ? signature->Feed() : nullptr);
                 }
+                if (signature)
+                    fileSignature = signature->Finish();
             } catch (const digest::Cancelled&) {
                 outcome = Cancelled{};
             } catch (...) {
                 outcome = std::current_exception();
             }
-            check->Post([this, check, algorithms, outcome = std::move(outcome)] {
+            check->Post([this, check, algorithms, outcome = std::move(outcome),
+                         fileSignature = std::move(fileSignature)] {
                 if (check_ != check)
                     return; // cancelled already
                 EntryPoint([&] {
@@ -368,7 +382,7 @@ void MainWindow::RunCheck() {
                     if (const auto* error = std::get_if<std::exception_ptr>(&outcome))
                         std::rethrow_exception(*error);
                     if (const auto* result = std::get_if<digest::ChecksumMatch>(&outcome))
-                        FinishCheck(*result, algorithms);
+                        FinishCheck(*result, algorithms, fileSignature);
                 });
             });
         });
@@ -389,7 +403,8 @@ void MainWindow::EndCheck() {
 }
 
 // The digest shown is the one that matched, else the first computed.
-void MainWindow::FinishCheck(const digest::ChecksumMatch& result, digest::AlgorithmSet tried) {
+void MainWindow::FinishCheck(const digest::ChecksumMatch& result, digest::AlgorithmSet tried,
+                             const std::optional<SignatureOutcome>& fileSignature) {
     std::optional<digest::Algorithm> matched = result.matched;
     std::u16string fileDigest;
     for (const digest::AlgorithmDigest& computed : result.digests)
@@ -406,18 +421,30 @@ void MainWindow::FinishCheck(const digest::ChecksumMatch& result, digest::Algori
         if (digest::SameTextNoCase(fileDigest, checksum))
             matched = digest::Algorithm::Md5;
     }
-    ShowVerdict(matched, tried);
+    ShowVerdict(matched, tried, fileSignature);
 }
 
-void MainWindow::ShowVerdict(std::optional<digest::Algorithm> matched,
-                             digest::AlgorithmSet tried) {
+// Whether the checksum checked is the one a list or sidecar put in the field.
+bool MainWindow::ChecksumFromFile() const {
+    return !fileChecksum_.empty() && controls_.Text(Control::E_Checksum) == fileChecksum_;
+}
+
+// The verdict, then what makes it worth less or more: a checksum read in a list whose signature
+// shows it altered, and the file's own signature.
+void MainWindow::ShowVerdict(std::optional<digest::Algorithm> matched, digest::AlgorithmSet tried,
+                             const std::optional<SignatureOutcome>& fileSignature) {
     const std::u16string shortName = digest::FileNamePart(GetFileNameText());
     controls_.SetVisible(Control::I_Match, false);
     controls_.SetVisible(Control::I_NoMatch, false);
     controls_.SetText(Control::L_Result, std::u16string());
     controls_.SetVisible(matched ? Control::I_Match : Control::I_NoMatch, true);
-    const std::u16string sentence = matched ? main_texts::MatchSentence(shortName, *matched)
-                                            : main_texts::NoMatchSentence(shortName, tried);
+    std::u16string sentence = matched ? main_texts::MatchSentence(shortName, *matched)
+                                      : main_texts::NoMatchSentence(shortName, tried);
+    if (ChecksumFromFile() && fileChecksumSignature_ &&
+        ToneOf(*fileChecksumSignature_) == SignatureTone::Invalid)
+        sentence += u'\n' + main_texts::UnauthenticListText();
+    if (fileSignature)
+        sentence += u'\n' + LocalSignatureText(*fileSignature, SignedThing::File);
     controls_.SetText(Control::L_Result, sentence);
     services_.Announce(sentence);
 }
@@ -499,6 +526,7 @@ void MainWindow::HandleEditChange(Control sender) {
     if (sender == Control::E_Checksum && controls_.Text(Control::E_Checksum) != fileChecksum_) {
         fileChecksum_.clear();
         fileCandidates_ = {};
+        fileChecksumSignature_.reset();
     }
     ClearResults();
     if (sender != Control::E_Checksum)
@@ -567,9 +595,13 @@ void MainWindow::TakeBesideFindings(Findings findings) {
                               main_texts::ChecksumConflictText(beside.listName));
         return;
     }
-    OfferChecksum(beside.checksum, beside.candidates);
-    if (!fileChecksum_.empty() && controls_.Text(Control::E_Checksum) == beside.checksum)
-        controls_.SetText(Control::L_Result, main_texts::ChecksumFoundText(beside.listName));
+    OfferChecksum(beside.checksum, beside.candidates, beside.signature);
+    if (!ChecksumFromFile() || controls_.Text(Control::E_Checksum) != beside.checksum)
+        return;
+    std::u16string found = main_texts::ChecksumFoundText(beside.listName);
+    if (beside.signature)
+        found += u'\n' + LocalSignatureText(*beside.signature);
+    controls_.SetText(Control::L_Result, found);
 }
 
 void MainWindow::ChooseFile(const std::u16string& path) {
@@ -581,13 +613,13 @@ void MainWindow::ChooseFile(const std::u16string& path) {
 
 // A checksum found beside the file, or none: it replaces one that an earlier list or sidecar
 // put in the field, and fills an empty one. What the user typed or pasted stays.
-void MainWindow::OfferChecksum(const std::u16string& checksum, digest::AlgorithmSet candidates) {
-    const bool fromFile =
-        !fileChecksum_.empty() && controls_.Text(Control::E_Checksum) == fileChecksum_;
-    if (!fromFile && (checksum.empty() || !GetChecksumText().empty()))
+void MainWindow::OfferChecksum(const std::u16string& checksum, digest::AlgorithmSet candidates,
+                               std::optional<SignatureOutcome> signature) {
+    if (!ChecksumFromFile() && (checksum.empty() || !GetChecksumText().empty()))
         return;
     fileChecksum_ = checksum;
     fileCandidates_ = candidates;
+    fileChecksumSignature_ = std::move(signature);
     SetFieldText(Control::E_Checksum, checksum);
     // The same text may come with other candidates (a tagged entry): the words follow them.
     ShowDigestNames();

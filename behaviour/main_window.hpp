@@ -5,6 +5,7 @@
 #include "behaviour/main_services.hpp"
 #include "behaviour/progress_pacing.hpp"
 #include "digest/file_digest.hpp"
+#include "digest/openpgp_verify.hpp"
 #include "digest/worker.hpp"
 
 #include <atomic>
@@ -82,9 +83,12 @@ class MainWindow {
     digest::AlgorithmSet CheckedAlgorithms() const;
     digest::AlgorithmSet NamedAlgorithms() const;
     void RunCheck();
-    void FinishCheck(const digest::ChecksumMatch& result, digest::AlgorithmSet tried);
+    void FinishCheck(const digest::ChecksumMatch& result, digest::AlgorithmSet tried,
+                     const std::optional<digest::openpgp::SignatureOutcome>& fileSignature);
     void EndCheck();
-    void ShowVerdict(std::optional<digest::Algorithm> matched, digest::AlgorithmSet tried);
+    void ShowVerdict(std::optional<digest::Algorithm> matched, digest::AlgorithmSet tried,
+                     const std::optional<digest::openpgp::SignatureOutcome>& fileSignature);
+    bool ChecksumFromFile() const;
     void ShowDigestNames();
     void UpdateCheckButton();
     void UpdateCopyButton();
@@ -102,7 +106,8 @@ class MainWindow {
     void TakeOutsideFindings(const std::u16string& path, Findings findings);
     void TakeBesideFindings(Findings findings);
     void ChooseFile(const std::u16string& path);
-    void OfferChecksum(const std::u16string& checksum, digest::AlgorithmSet candidates);
+    void OfferChecksum(const std::u16string& checksum, digest::AlgorithmSet candidates,
+                       std::optional<digest::openpgp::SignatureOutcome> signature = std::nullopt);
 
     MainControls& controls_;
     MainServices& services_;
@@ -113,6 +118,8 @@ class MainWindow {
     // field alone cannot tell it from one the user typed, which is never replaced.
     std::u16string fileChecksum_;
     digest::AlgorithmSet fileCandidates_; // what the list says fileChecksum_ may be a digest of
+    // The signature of the list that gave fileChecksum_; nothing when it has none.
+    std::optional<digest::openpgp::SignatureOutcome> fileChecksumSignature_;
     std::shared_ptr<Check> check_;           // while a check's digest runs
     std::unique_ptr<digest::Worker> worker_; // its digest's thread
     std::unique_ptr<FileLookup> lookup_;     // while files named from outside are read

@@ -66,18 +66,22 @@ std::u16string FileDigest(const std::u16string& path, Algorithm algorithm, ReadO
 }
 
 std::vector<AlgorithmDigest> FileDigests(const std::u16string& path, AlgorithmSet algorithms,
-                                         ReadObserver* observer, ReadThread reads) {
+                                         ReadObserver* observer, ReadThread reads,
+                                         std::unique_ptr<HashContext> alsoFed) {
     const std::vector<Algorithm> list = algorithms.List();
     if (list.empty())
         return {};
-    if (list.size() == 1)
+    if (list.size() == 1 && !alsoFed)
         return {AlgorithmDigest{list.front(), FileDigest(path, list.front(), observer, reads)}};
     std::vector<std::unique_ptr<HashContext>> hashes;
     for (const Algorithm algorithm : list)
         hashes.push_back(NewHashContext(algorithm));
+    if (alsoFed)
+        hashes.push_back(std::move(alsoFed));
     // Reading ahead, the caller's core hashes and the other reads: a helper then shares both.
     MultiDigest hash(std::move(hashes), reads == ReadThread::Ahead && UsableCores() >= 2);
-    ReadInto(path, hash, observer, reads, kShaReadSize);
+    ReadInto(path, hash, observer, reads,
+             list == std::vector{Algorithm::Md5} ? kReadSize : kShaReadSize);
     const std::vector<std::vector<unsigned char>> digests = hash.Final();
     std::vector<AlgorithmDigest> named;
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -86,9 +90,10 @@ std::vector<AlgorithmDigest> FileDigests(const std::u16string& path, AlgorithmSe
 }
 
 ChecksumMatch MatchChecksum(const std::u16string& path, std::u16string_view checksum,
-                            AlgorithmSet candidates, ReadObserver* observer, ReadThread reads) {
+                            AlgorithmSet candidates, ReadObserver* observer, ReadThread reads,
+                            std::unique_ptr<HashContext> alsoFed) {
     ChecksumMatch match;
-    match.digests = FileDigests(path, candidates, observer, reads);
+    match.digests = FileDigests(path, candidates, observer, reads, std::move(alsoFed));
     for (const AlgorithmDigest& digest : match.digests)
         if (SameTextNoCase(digest.digest, checksum))
             match.matched = digest.algorithm;

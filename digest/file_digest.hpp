@@ -3,7 +3,10 @@
 #include "digest/algorithm.hpp"
 #include "digest/file_md5.hpp"
 
+#include "digest/hash_context.hpp"
+
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,10 +35,12 @@ struct AlgorithmDigest {
 // it (none, unread, for an empty set), with every rule of FileDigest. Reading ahead with two
 // usable cores, the hashing is shared between the caller's thread and one helper thread
 // (multi_digest.hpp); with the reads on the caller's thread (both cores have work already) they
-// are hashed one after the other.
+// are hashed one after the other. alsoFed, when given, is fed the same bytes besides (a detached
+// signature's hash), on the helper thread when there is one; its Final is the caller's.
 std::vector<AlgorithmDigest> FileDigests(const std::u16string& path, AlgorithmSet algorithms,
                                          ReadObserver* observer = nullptr,
-                                         ReadThread reads = ReadThread::Ahead);
+                                         ReadThread reads = ReadThread::Ahead,
+                                         std::unique_ptr<HashContext> alsoFed = nullptr);
 
 // A checksum held against a file's digests by each of its candidate algorithms, from one read.
 struct ChecksumMatch {
@@ -45,6 +50,7 @@ struct ChecksumMatch {
 // The checksum's letter case does not count. Raises what FileDigests raises.
 ChecksumMatch MatchChecksum(const std::u16string& path, std::u16string_view checksum,
                             AlgorithmSet candidates, ReadObserver* observer = nullptr,
-                            ReadThread reads = ReadThread::Ahead);
+                            ReadThread reads = ReadThread::Ahead,
+                            std::unique_ptr<HashContext> alsoFed = nullptr);
 
 } // namespace digest

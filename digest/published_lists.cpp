@@ -92,7 +92,8 @@ BesideChecksum PublishedChecksum(const std::u16string& path, const std::atomic<b
         if (stop.load())
             return {};
         const std::u16string listPath = folder + listName;
-        const auto entries = ReadChecksumList(listPath);
+        std::optional<openpgp::SignatureOutcome> signature;
+        const auto entries = ReadChecksumList(listPath, &signature);
         if (!entries)
             continue;
         const PathsNextTo pathOf(listPath);
@@ -103,13 +104,14 @@ BesideChecksum PublishedChecksum(const std::u16string& path, const std::atomic<b
                 continue;
             TakeListedChecksum(listed, Utf8ToUtf16(entry.checksum), entry.Candidates());
         }
-        const BesideChecksum found = Reported(listed, listName);
+        BesideChecksum found = Reported(listed, listName);
+        found.signature = std::move(signature);
         if (found.kind == BesideChecksum::Kind::Conflict)
             return found;
         if (found.kind == BesideChecksum::Kind::Found &&
             (best.kind == BesideChecksum::Kind::None ||
              Strength(found.candidates.First()) > Strength(best.candidates.First())))
-            best = found;
+            best = std::move(found);
     }
     return best;
 }
@@ -119,7 +121,9 @@ BesideChecksum ChecksumBesideFile(const std::u16string& path, const std::atomic<
         ListedChecksum listed;
         for (const ListEntry& entry : sidecar->entries)
             TakeListedChecksum(listed, entry.checksum, entry.Candidates());
-        return Reported(listed, FileNamePart(sidecar->path));
+        BesideChecksum found = Reported(listed, FileNamePart(sidecar->path));
+        found.signature = sidecar->signature;
+        return found;
     }
     if (stop.load())
         return {};

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "digest/algorithm.hpp"
+#include "digest/openpgp_verify.hpp"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,9 @@ struct BesideChecksum {
     std::u16string checksum; // Found: as the list gives it
     AlgorithmSet candidates; // Found: the algorithms it may be a digest of, to try in one read
     std::u16string listName; // Found, Conflict: the file name of the list ("SHA256SUMS")
-    bool operator==(const BesideChecksum&) const = default;
+    // Found: the outcome of that list's signature (ListReading::signature); nothing when the
+    // list has none.
+    std::optional<openpgp::SignatureOutcome> signature = std::nullopt;
 };
 
 // What the publishers' lists in the file's folder say of it: each list named so

@@ -2,8 +2,12 @@
 // against the keys the user kept (a data folder of the test's own), entries from the signed
 // text alone.
 #include "digest/checksum_files.hpp"
+#include "digest/file_digest.hpp"
+#include "digest/file_md5.hpp"
+#include "digest/file_signature.hpp"
 #include "digest/list_check.hpp"
 #include "digest/openpgp_store.hpp"
+#include "support/kept_key.hpp"
 #include "support/temp_folder.hpp"
 
 #include <cstdlib>
@@ -36,31 +40,11 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text.replace(at, from.size(), to);
 }
 
-// The lists' key kept in a data folder of the test's own, for as long as it lives.
-class KeptListsKey {
+// A fixture's key (the lists' by default) kept for as long as it lives.
+class KeptListsKey : public testing_support::KeptKey {
   public:
-    KeptListsKey() {
-#ifdef _WIN32
-        _wputenv_s(L"APPDATA", data_.path().wstring().c_str());
-#else
-        setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
-#endif
-        const auto reading = digest::openpgp::ReadKeyFile((kFixtures / "lists.pgp").u16string());
-        if (reading.keys.size() != 1)
-            throw std::runtime_error("lists.pgp");
-        digest::openpgp::KeepKey(reading.keys[0]);
-    }
-    ~KeptListsKey() {
-#ifdef _WIN32
-        _wputenv_s(L"APPDATA", L"");
-#else
-        unsetenv("XDG_DATA_HOME");
-#endif
-        digest::openpgp::ForgetSharedTrustedKeys();
-    }
-
-  private:
-    testing_support::TempFolder data_;
+    explicit KeptListsKey(const std::string& keyFile = "lists.pgp")
+        : KeptKey(kFixtures / keyFile) {}
 };
 
 TEST(ListSignature, ReadWithTheList) {
@@ -154,6 +138,51 @@ TEST(ListSignature, ReadByTheCheck) {
     ASSERT_TRUE(check.entries());
     ASSERT_TRUE(check.signature());
     EXPECT_EQ(check.signature()->verdict, SignatureVerdict::Valid);
+}
+
+// A file's own signature beside it (image.iso.sig, .asc) is verified from the bytes its check
+// reads, whatever the digests of that read: the digests are those of a read without it.
+TEST(FileSignature, VerifiedFromTheCheckOwnRead) {
+    KeptListsKey key("ed25519.pgp");
+    const std::string image = Fixture("image.iso"), signature = Fixture("image.iso.sig");
+    std::string altered = image;
+    altered[altered.size() / 2] ^= 1;
+    struct Case {
+        const char* label;
+        std::string data;
+        const char* signatureName; // beside the data; none: no signature
+        std::string signatureBytes;
+        std::optional<SignatureVerdict> verdict;
+    };
+    const Case cases[] = {
+        {"no signature beside it", image, nullptr, "", std::nullopt},
+        {"image.iso.sig", image, "image.iso.sig", signature, SignatureVerdict::Valid},
+        {"image.iso.asc", image, "image.iso.asc", signature, SignatureVerdict::Valid},
+        {"one byte of the file changed", altered, "image.iso.sig", signature,
+         SignatureVerdict::Bad},
+        {"a signature file that holds none", image, "image.iso.sig", "pas une signature\n",
+         SignatureVerdict::Unreadable},
+    };
+    using digest::Algorithm;
+    for (const auto algorithms :
+         {digest::AlgorithmSet(Algorithm::Md5), digest::AlgorithmSet(Algorithm::Sha256),
+          digest::AlgorithmSet{Algorithm::Sha512, Algorithm::Blake2b512}}) {
+        for (const Case& c : cases) {
+            testing_support::TempFolder folder;
+            const auto path = folder.Write("image.iso", c.data).u16string();
+            if (c.signatureName)
+                folder.Write(c.signatureName, c.signatureBytes);
+            auto found = digest::FileSignature::Beside(path);
+            ASSERT_EQ(found.has_value(), c.verdict.has_value()) << c.label;
+            const auto withFeed = digest::FileDigests(path, algorithms, nullptr,
+                                                      digest::ReadThread::Ahead,
+                                                      found ? found->Feed() : nullptr);
+            EXPECT_EQ(withFeed, digest::FileDigests(path, algorithms)) << c.label;
+            if (found) {
+                EXPECT_EQ(found->Finish().verdict, *c.verdict) << c.label;
+            }
+        }
+    }
 }
 
 } // namespace
