@@ -18,13 +18,13 @@ program=(
   fonts-liberation2 qt6-translations-l10n qt6-wayland
 )
 # Building and running the tests and benchmarks besides: gpgv and sqv are the signatures'
-# oracles, debian-keyring holds the real Debian CD signing keys the tests read.
+# oracles, debian-keyring and archlinux-keyring hold the real signing keys the tests read.
 packages=(
   "${program[@]}" qt6-base-private-dev
   libgtest-dev
   qt6-gtk-platformtheme gnome-themes-extra
   coreutils openssl bc time
-  gpgv sqv gnupg debian-keyring
+  gpgv sqv gnupg debian-keyring archlinux-keyring
   desktop-file-utils appstream shared-mime-info
   xvfb xauth dbus at-spi2-core python3-pyatspi
   weston xdotool lintian man-db

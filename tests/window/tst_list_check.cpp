@@ -534,6 +534,51 @@ class ListCheckTest : public QObject {
         QVERIFY(window->ReportText().endsWith(summary + "\n"));
     }
 
+    // The main window, a file dropped with a signed MD5SUMS beside it: the line under the
+    // fields says where the checksum was read and who signed the list, whole within its box;
+    // after the check, an altered list's verdict says the checksum is not authentic.
+    void signedListBesideTheFile_data() {
+        QTest::addColumn<bool>("altered");
+        QTest::newRow("signed") << false;
+        QTest::newRow("altered since it was signed") << true;
+    }
+    void signedListBesideTheFile() {
+        QFETCH(bool, altered);
+        WindowFixture f;
+        SampleFiles files;
+        const QString file = files.write("a.txt", "abc");
+        QByteArray list = Fixture("MD5SUMS");
+        if (altered)
+            list.replace("00000000000000000000000000000000", "00000000000000000000000000000001");
+        files.write("MD5SUMS", list);
+        files.write("MD5SUMS.sign", Fixture("MD5SUMS.sign"));
+
+        QVERIFY(DropFile(f.edit("E_FileName"), file));
+        QVERIFY(!ListWindow(f));
+        auto* result = f.label("L_Result");
+        const QString signature =
+            altered ? QStringLiteral("Signature INVALIDE : la liste a été modifiée depuis sa "
+                                     "signature")
+                    : QStringLiteral("Signature valide : Éditeur Listes <listes@example.org>, clé "
+                                     "6377 4859 9187 941D 1C0D 5205 653F CB52 EA04 D915 (clé "
+                                     "importée), signée le 9 novembre 2026");
+        QCOMPARE(result->text(), "Checksum lu dans MD5SUMS\n" + signature);
+        QCOMPARE(result->textFormat(), Qt::PlainText);
+        // Every line drawn inside the label's box.
+        QVERIFY(result->heightForWidth(result->width()) <= result->height());
+        if (const QString folder = qEnvironmentVariable("EMPREINTE_SNAPSHOTS"); !folder.isEmpty())
+            f.window->grab().save(QDir(folder).filePath(
+                altered ? "main-list-altered.png" : "main-list-signed.png"));
+
+        f.click(f.button("B_Check"));
+        const QString verdict = "L'empreinte du fichier a.txt, correspond bien au CheckSum entré.";
+        QCOMPARE(result->text(),
+                 altered ? verdict + "\nAttention : ce checksum vient d'une liste non "
+                                    "authentique, dont la signature est INVALIDE."
+                         : verdict);
+        QVERIFY(result->heightForWidth(result->width()) <= result->height());
+    }
+
     // One SHA checksum fills the main window as an MD5 one does, which checks it: from a
     // sidecar beside the chosen file (one line says which), or from a list of one entry. No
     // list window.
