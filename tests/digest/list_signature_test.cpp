@@ -4,6 +4,7 @@
 #include "digest/checksum_files.hpp"
 #include "digest/list_check.hpp"
 #include "digest/openpgp_store.hpp"
+#include "support/own_data_folder.hpp"
 #include "support/temp_folder.hpp"
 
 #include <cstdlib>
@@ -40,27 +41,14 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 class KeptListsKey {
   public:
     KeptListsKey() {
-#ifdef _WIN32
-        _wputenv_s(L"APPDATA", data_.path().wstring().c_str());
-#else
-        setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
-#endif
         const auto reading = digest::openpgp::ReadKeyFile((kFixtures / "lists.pgp").u16string());
         if (reading.keys.size() != 1)
             throw std::runtime_error("lists.pgp");
         digest::openpgp::KeepKey(reading.keys[0]);
     }
-    ~KeptListsKey() {
-#ifdef _WIN32
-        _wputenv_s(L"APPDATA", L"");
-#else
-        unsetenv("XDG_DATA_HOME");
-#endif
-        digest::openpgp::ForgetSharedTrustedKeys();
-    }
 
   private:
-    testing_support::TempFolder data_;
+    testing_support::OwnDataFolder data_;
 };
 
 TEST(ListSignature, ReadWithTheList) {
