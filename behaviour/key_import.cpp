@@ -111,16 +111,17 @@ void KeyImport::Offer(const Reading& reading) {
         view_.Ask(std::u16string(key_texts::kImportTitle),
                   key_texts::ImportQuestion(reading.keys.keys, reading.keptAlready),
                   [self = std::weak_ptr<KeyImport*>(self_), keys = reading.keys.keys](bool yes) {
-                      const auto alive = self.lock();
-                      if (!alive)
-                          return;
-                      KeyImport& import = **alive;
-                      if (yes)
-                          import.Step([&] { import.Keep(keys); });
-                      else
-                          import.Finish();
+                      if (const auto alive = self.lock())
+                          (*alive)->Answered(yes, keys);
                   });
     });
+}
+
+void KeyImport::Answered(bool yes, const std::vector<pgp::KeyDescription>& keys) {
+    if (yes)
+        Step([&] { Keep(keys); });
+    else
+        Finish();
 }
 
 // On a worker too: the user's data folder may be on a share as well.

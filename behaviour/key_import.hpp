@@ -59,6 +59,7 @@ class KeyImport {
     template <typename Do> void Step(Do step);
     void Read(const std::u16string& path);
     void Offer(const Reading& reading);
+    void Answered(bool yes, const std::vector<digest::openpgp::KeyDescription>& keys);
     void Keep(std::vector<digest::openpgp::KeyDescription> keys);
     void Finish();
 

@@ -7,7 +7,9 @@ namespace behaviour::key_texts {
 
 namespace {
 
-std::u16string Ascii(std::string_view text) { return {text.begin(), text.end()}; }
+std::u16string Ascii(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 } // namespace
 

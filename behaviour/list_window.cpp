@@ -2,7 +2,6 @@
 
 #include "behaviour/error_box.hpp"
 #include "behaviour/list_texts.hpp"
-
 #include "digest/checksum_files.hpp"
 
 #include <algorithm>

@@ -91,8 +91,8 @@ class ListWindow : private KeptKeysListener {
     std::u16string signatureLine_; // empty: the list has no signature
     bool authentic_ = true;        // false once its signature is invalid
     std::u16string listPath_;      // empty: not known, never verified again
-    std::unique_ptr<Errand> reverify_; // while the signature is verified again
-    bool summaryShown_ = false;    // the summary of the whole check, with its report
+    std::unique_ptr<Errand> reverify_;         // while the signature is verified again
+    bool summaryShown_ = false;                // the summary of the whole check, with its report
     std::unique_ptr<digest::ListCheck> check_; // while it runs
     bool hasEntries_ = false;
     bool cancelled_ = false;

@@ -21,7 +21,7 @@ struct Questions {
         else
             open = std::move(answered);
     }
-    std::optional<bool> answer; // nothing: the box stays open
+    std::optional<bool> answer;     // nothing: the box stays open
     std::vector<std::string> asked; // "TITLE | TEXT"
     std::function<void(bool)> open;
 };

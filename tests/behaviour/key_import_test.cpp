@@ -8,29 +8,17 @@
 #include "digest/openpgp_store.hpp"
 #include "fake_key_views.hpp"
 #include "fake_window.hpp"
+#include "support/openpgp_fixtures.hpp"
 #include "support/own_data_folder.hpp"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace pgp = digest::openpgp;
 using testing_support::OwnDataFolder;
 
-const fs::path kFixtures = EMPREINTE_OPENPGP_FIXTURES;
-
-std::string Fixture(const std::string& name) {
-    std::ifstream in(kFixtures / name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (out.str().empty())
-        throw std::runtime_error("missing fixture " + name);
-    return out.str();
-}
+using testing_support::Fixture;
 
 constexpr const char* kListsKey =
     "Éditeur Listes <listes@example.org>, clé 6377 4859 9187 941D 1C0D 5205 653F CB52 EA04 D915";
@@ -58,7 +46,7 @@ TEST(KeyFileName, TheSuffixesOfKeyFilesWhateverTheCase) {
     } cases[] = {
         {u"/home/u/debian-cd.asc", true}, {u"archlinux.GPG", true},  {u"cle.pgp", true},
         {u"/tmp/Editeur.Key", true},      {u"SHA256SUMS", false},     {u"image.iso.sig", false},
-        {u"SHA256SUMS.sign", false},      {u"/tmp/.asc", false},      {u"/tmp/x.asc/liste", false},
+        {u"SHA256SUMS.sign", false},      {u".asc", false},      {u"/tmp/x.asc/liste", false},
         {u"cle.asc.txt", false},
     };
     for (const auto& c : cases)

@@ -9,16 +9,15 @@
 #include "digest/read_hook.hpp"
 #include "fake_list_view.hpp"
 #include "held_reads.hpp"
+#include "support/openpgp_fixtures.hpp"
 #include "support/own_data_folder.hpp"
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #ifdef _WIN32
@@ -282,14 +281,7 @@ TEST(ListWindow, TheSignatureLine) {
 
 namespace {
 
-std::string Fixture(const std::string& name) {
-    std::ifstream in(std::filesystem::path(EMPREINTE_OPENPGP_FIXTURES) / name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (out.str().empty())
-        throw std::runtime_error("missing fixture " + name);
-    return out.str();
-}
+using testing_support::Fixture;
 
 // MD5SUMS and its signature beside it, a.txt and c.txt matching it, b.txt not.
 struct SignedList {
@@ -305,8 +297,8 @@ struct SignedList {
 };
 
 void KeepListsKey() {
-    const auto reading = digest::openpgp::ReadKeyFile(
-        (std::filesystem::path(EMPREINTE_OPENPGP_FIXTURES) / "lists.pgp").u16string());
+    const auto reading =
+        digest::openpgp::ReadKeyFile((testing_support::kOpenPgpFixtures / "lists.pgp").u16string());
     digest::openpgp::KeepKey(reading.keys.at(0));
 }
 
@@ -334,8 +326,7 @@ TEST(ListWindow, AKeyImportedVerifiesTheListAgain) {
     behaviour::TellKeptKeysChanged();
     ASSERT_TRUE(view.tasks.RunUntil([&] { return !window.verifying(); }));
     ASSERT_EQ(view.signatures.size(), 2u);
-    EXPECT_EQ(view.signatures[1],
-              std::make_pair(kValidLine, behaviour::SignatureTone::Authentic));
+    EXPECT_EQ(view.signatures[1], std::make_pair(kValidLine, behaviour::SignatureTone::Authentic));
     EXPECT_EQ(view.importOffered, (std::vector<bool>{true, false}));
     EXPECT_EQ(view.ends, 1) << "the summary stays: the list was not said unauthentic";
     window.CopyReportClick();

@@ -5,9 +5,9 @@
 #include "behaviour/trusted_keys_window.hpp"
 #include "digest/openpgp_store.hpp"
 #include "fake_key_views.hpp"
+#include "support/openpgp_fixtures.hpp"
 #include "support/own_data_folder.hpp"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,8 +16,8 @@ namespace pgp = digest::openpgp;
 
 // Keeps the keys of a fixture file, as an import does.
 void Keep(const char* fixture) {
-    const auto reading = pgp::ReadKeyFile(
-        (std::filesystem::path(EMPREINTE_OPENPGP_FIXTURES) / fixture).u16string());
+    const auto reading =
+        pgp::ReadKeyFile((testing_support::kOpenPgpFixtures / fixture).u16string());
     for (const pgp::KeyDescription& key : reading.keys)
         pgp::KeepKey(key);
 }

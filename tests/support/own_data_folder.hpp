@@ -30,7 +30,9 @@ class OwnDataFolder {
     OwnDataFolder(const OwnDataFolder&) = delete;
     OwnDataFolder& operator=(const OwnDataFolder&) = delete;
 
-    const std::filesystem::path& path() const { return folder_.path(); }
+    const std::filesystem::path& path() const {
+        return folder_.path();
+    }
 
   private:
     TempFolder folder_;

@@ -34,7 +34,8 @@ bool DropFile(QWidget* target, const QString& path) {
     return DropOn(target, data);
 }
 
-// The question box once it is shown and takes the keys; none after the time.
+// The question box once it is shown and takes the keys; none after the time. It goes once
+// answered: hold it in a QPointer.
 QMessageBox* Question() {
     QMessageBox* found = nullptr;
     (void)QTest::qWaitFor(
@@ -133,7 +134,7 @@ class TrustedKeysTest : public QObject {
         const QString key = files.write("Editeur.ASC", Fixture("lists.pgp"));
         QVERIFY(DropFile(f.edit("E_FileName"), key));
 
-        QMessageBox* box = Question();
+        QPointer<QMessageBox> box = Question();
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("Importer une clé"));
         QCOMPARE(box->textFormat(), Qt::PlainText);
@@ -203,12 +204,12 @@ class TrustedKeysTest : public QObject {
         Snapshot(window, "list-check-unknown-key");
 
         QTest::mouseClick(importKey, Qt::LeftButton);
-        QMessageBox* box = Question();
+        QPointer<QMessageBox> box = Question();
         QVERIFY(box);
         QCOMPARE(box->parentWidget(), window.data());
         QTest::mouseClick(Button(box, "&Oui"), Qt::LeftButton);
-        const QString valid = "Signature valide : " + kListsKey +
-                              " (clé importée), signée le 9 novembre 2026";
+        const QString valid =
+            "Signature valide : " + kListsKey + " (clé importée), signée le 9 novembre 2026";
         QTRY_COMPARE(line->text(), valid);
         QCOMPARE(line->accessibleName(), valid);
         QVERIFY(!importKey->isVisible());
