@@ -33,6 +33,10 @@ constexpr Shortcut kListCreation[] = {
     {Command::EscapeCreation, {Key::Name::Escape, 0, false, false}},
 };
 
+constexpr Shortcut kTrustedKeys[] = {
+    {Command::CloseKeys, {Key::Name::Escape, 0, false, false}},
+};
+
 } // namespace
 
 std::span<const Shortcut> MainWindowShortcuts() {
@@ -49,6 +53,10 @@ std::span<const Shortcut> ListWindowShortcuts() {
 
 std::span<const Shortcut> ListCreationShortcuts() {
     return kListCreation;
+}
+
+std::span<const Shortcut> TrustedKeysShortcuts() {
+    return kTrustedKeys;
 }
 
 std::optional<Command> CommandOf(std::span<const Shortcut> table, const Key& key) {

@@ -29,6 +29,7 @@ enum class Command {
     EscapeList,  // the list window: stops its check, or closes it once ended
     CopyRows,    // the list window's rows: the selected ones, as the report writes them
     EscapeCreation, // the creation window: stops its creation, or closes it otherwise
+    CloseKeys,      // the trusted keys' window
 };
 
 struct Shortcut {
@@ -42,6 +43,7 @@ std::span<const Shortcut> MainWindowShortcuts();
 std::span<const Shortcut> ProgressShortcuts();
 std::span<const Shortcut> ListWindowShortcuts();
 std::span<const Shortcut> ListCreationShortcuts();
+std::span<const Shortcut> TrustedKeysShortcuts();
 
 // The command a key asks for in that table, if any.
 std::optional<Command> CommandOf(std::span<const Shortcut> table, const Key& key);

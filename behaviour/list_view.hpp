@@ -27,6 +27,15 @@ class ListView : public ErrorBox {
     // The line above the rows: the outcome of the list's signature, drawn in its tone (red when
     // invalid), and read by a screen reader.
     virtual void ShowSignature(const std::u16string& text, SignatureTone tone) = 0;
+    // Beside that line: "Clés de confiance…", and "Importer une clé…" when offerImport.
+    virtual void ShowKeyButtons(bool offerImport) = 0;
+    // Starts the import of a key file chosen in the dialog, over this window (KeyImport).
+    virtual void ImportKey() = 0;
+    // The trusted keys' window, opened or brought to the front.
+    virtual void OpenTrustedKeys() = 0;
+    // Runs the task later on the window's thread, never once the window is gone; any thread
+    // may call it.
+    virtual void Post(std::function<void()> task) = 0;
     // The rows are now the behaviour's entries, each with its state.
     virtual void RowsReset() = 0;
     // The results of the rows from first to last (both included) have changed.

@@ -2,8 +2,10 @@
 
 #include "behaviour/error_box.hpp"
 #include "behaviour/list_texts.hpp"
+#include "digest/checksum_files.hpp"
 
 #include <algorithm>
+#include <exception>
 
 namespace behaviour {
 
@@ -16,6 +18,7 @@ ListWindow::~ListWindow() = default;
 
 void ListWindow::Check(digest::ListToCheck list, digest::ListCheckSettings settings) {
     Guard(view_, [&] {
+        listPath_ = std::move(list.path);
         if (list.signature)
             ShowSignature(*list.signature);
         Start(std::make_unique<digest::ListCheck>(std::move(list.entries), settings));
@@ -24,6 +27,7 @@ void ListWindow::Check(digest::ListToCheck list, digest::ListCheckSettings setti
 
 void ListWindow::CheckLongList(std::u16string listPath, digest::ListCheckSettings settings) {
     Guard(view_, [&] {
+        listPath_ = listPath;
         reading_ = words::kReadingList;
         view_.SetReading(reading_);
         Start(std::make_unique<digest::ListCheck>(std::move(listPath), settings));
@@ -128,6 +132,7 @@ void ListWindow::Finish() {
     // The button that stopped the check goes: the next thing to do takes its focus.
     const bool cancelHadFocus = view_.HasFocus(ListButton::Cancel);
     const bool offerReport = problem.empty();
+    summaryShown_ = offerReport;
     view_.ShowEnd(offerReport ? words::SummaryText(words::TallyOf(states_), authentic_) : problem,
                   offerReport);
     if (cancelHadFocus)
@@ -197,6 +202,62 @@ void ListWindow::ShowSignature(const digest::openpgp::SignatureOutcome& outcome)
     signatureLine_ = LocalSignatureText(outcome);
     authentic_ = tone != SignatureTone::Invalid;
     view_.ShowSignature(signatureLine_, tone);
+    view_.ShowKeyButtons(outcome.verdict == digest::openpgp::SignatureVerdict::UnknownKey);
+}
+
+void ListWindow::ImportKeyClick() {
+    Guard(view_, [this] { view_.ImportKey(); });
+}
+
+void ListWindow::TrustedKeysClick() {
+    Guard(view_, [this] { view_.OpenTrustedKeys(); });
+}
+
+namespace {
+
+bool SameEntries(const std::vector<digest::ListEntry>& a, const std::vector<digest::ListEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.name == y.name && x.path == y.path && x.checksum == y.checksum &&
+               x.algorithm == y.algorithm;
+    });
+}
+
+} // namespace
+
+// A key kept or removed: the list is read again on a worker, and its signature's new outcome
+// shown, as long as the list still gives the entries checked (its signature speaks of its
+// bytes as they are now).
+void ListWindow::KeptKeysChanged() {
+    Guard(view_, [this] {
+        if (signatureLine_.empty() || listPath_.empty() || !hasEntries_)
+            return;
+        reverify_ = std::make_unique<Errand>(
+            [this](std::function<void()> task) { view_.Post(std::move(task)); },
+            [this, path = listPath_, checked = entries_]() -> std::function<void()> {
+                std::optional<digest::openpgp::SignatureOutcome> outcome;
+                try {
+                    digest::ListReading reading =
+                        digest::ReadList(path, digest::kMaxStreamedListBytes);
+                    if (reading.verdict == digest::ListVerdict::List &&
+                        SameEntries(digest::NamedEntries(path, reading.entries), *checked))
+                        outcome = std::move(reading.signature);
+                } catch (const std::exception&) {
+                    // The line stays as it was.
+                }
+                return [this, outcome] {
+                    reverify_.reset();
+                    if (outcome)
+                        Guard(view_, [&] { Reverified(*outcome); });
+                };
+            });
+    });
+}
+
+void ListWindow::Reverified(const digest::openpgp::SignatureOutcome& outcome) {
+    const bool wasAuthentic = authentic_;
+    ShowSignature(outcome);
+    if (summaryShown_ && !check_ && authentic_ != wasAuthentic)
+        view_.ShowEnd(words::SummaryText(words::TallyOf(states_), authentic_), true);
 }
 
 void ListWindow::Copy(const std::u16string& text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "behaviour/errand.hpp"
+#include "behaviour/key_import.hpp"
 #include "behaviour/list_view.hpp"
 #include "digest/checksum_files.hpp"
 #include "digest/entry_state.hpp"
@@ -16,8 +18,10 @@ namespace behaviour {
 // The window that checks every file a checksum list names, without any toolkit: it runs the
 // list's check, takes its news in batches on a tick, and decides what the rows, the bar, the
 // summary and the buttons show, how "Annuler", Escape and closing end the check, and what is
-// copied. A front-end draws it through a ListView and reports what the user did.
-class ListWindow {
+// copied, and what its signature's line offers: the import of a key, the trusted keys' window.
+// When the trusted keys change the list's signature is verified again. A front-end draws it
+// through a ListView and reports what the user did.
+class ListWindow : private KeptKeysListener {
   public:
     // The check's news are taken on a tick, nothing being pushed from its threads: at most one
     // change of the view every kUpdateEvery, whatever the pace of the check, and its end shown
@@ -28,7 +32,7 @@ class ListWindow {
 
     explicit ListWindow(ListView& view);
     // Stops what is left, as a worker stops (digest::Worker).
-    ~ListWindow();
+    ~ListWindow() override;
     ListWindow(const ListWindow&) = delete;
     ListWindow& operator=(const ListWindow&) = delete;
 
@@ -44,6 +48,9 @@ class ListWindow {
     // Escape stops a running check, and closes the window once it has ended.
     void EscapePress();
     void CopyReportClick();
+    // Beside the signature's line: "Importer une clé…" and "Clés de confiance…".
+    void ImportKeyClick();
+    void TrustedKeysClick();
     // Ctrl+C in the rows: the selected ones as the report writes them, in the list's order.
     void CopyRows(std::vector<std::size_t> rows);
     // The window is closing (its close box, the program's end): a running check is cancelled
@@ -51,6 +58,8 @@ class ListWindow {
     void Closing();
 
     bool checking() const { return check_ != nullptr; }
+    // The list's signature is being verified again.
+    bool verifying() const { return reverify_ != nullptr; }
     // The rows: empty until the list is read.
     const std::vector<digest::ListEntry>& entries() const { return *entries_; }
     const digest::EntryStates& states() const { return states_; }
@@ -72,6 +81,8 @@ class ListWindow {
     void Finish();
     void Copy(const std::u16string& text);
     void ShowSignature(const digest::openpgp::SignatureOutcome& outcome);
+    void KeptKeysChanged() override;
+    void Reverified(const digest::openpgp::SignatureOutcome& outcome);
 
     ListView& view_;
     std::shared_ptr<const std::vector<digest::ListEntry>> entries_;
@@ -79,6 +90,9 @@ class ListWindow {
     std::u16string reading_;
     std::u16string signatureLine_; // empty: the list has no signature
     bool authentic_ = true;        // false once its signature is invalid
+    std::u16string listPath_;      // empty: not known, never verified again
+    std::unique_ptr<Errand> reverify_;         // while the signature is verified again
+    bool summaryShown_ = false;                // the summary of the whole check, with its report
     std::unique_ptr<digest::ListCheck> check_; // while it runs
     bool hasEntries_ = false;
     bool cancelled_ = false;

@@ -49,6 +49,8 @@ class MainServices : public ErrorBox {
     virtual void OpenLongListWindow(const std::u16string& listPath) = 0;
     // The window that makes a checksum list of these files and folders.
     virtual void OpenCreationWindow(const std::vector<std::u16string>& paths) = 0;
+    // Starts the import of the keys of a key file, over this window (KeyImport).
+    virtual void ImportKeyFile(const std::u16string& path) = 0;
     // The verdict sentence, said at once by a screen reader.
     virtual void Announce(const std::u16string& text) = 0;
     // Closes the window, which ends the program.

@@ -1,6 +1,7 @@
 #include "behaviour/main_window.hpp"
 
 #include "behaviour/error_texts.hpp"
+#include "behaviour/key_import.hpp"
 #include "behaviour/list_texts.hpp"
 #include "behaviour/main_texts.hpp"
 #include "behaviour/signature_texts.hpp"
@@ -278,7 +279,9 @@ bool MainWindow::AcceptsDrop(const std::vector<std::u16string>& paths) const {
 void MainWindow::FilesDropped(const std::vector<std::u16string>& paths) {
     if (!AcceptsDrop(paths))
         return;
-    if (IsOneFile(paths))
+    if (IsOneFile(paths) && IsKeyFileName(paths.front()))
+        EntryPoint([&] { services_.ImportKeyFile(paths.front()); });
+    else if (IsOneFile(paths))
         TakeOutsideFile(paths.front());
     else
         EntryPoint([&] { services_.OpenCreationWindow(paths); });

@@ -59,9 +59,9 @@ class MainWindow {
     // file, not a folder; in compute mode, several files or folders too, of which a list is made.
     // The same on every system.
     bool AcceptsDrop(const std::vector<std::u16string>& paths) const;
-    // Paths dropped on the window: the one file taken as one named from outside, several files
-    // or a folder given to the creation window, when the window accepts the drop; nothing
-    // otherwise.
+    // Paths dropped on the window: the one file taken as one named from outside (a key file's
+    // keys offered to the trusted ones instead), several files or a folder given to the creation
+    // window, when the window accepts the drop; nothing otherwise.
     void FilesDropped(const std::vector<std::u16string>& paths);
 
     // The progress window's "Annuler": the check stops, the window stays as before the click.

@@ -22,6 +22,7 @@ OutsideFileUse UseOfOutsideFile(const std::u16string& path) {
         return use;
     }
     use.list.entries = NamedEntries(path, reading.entries);
+    use.list.path = path;
     use.list.signature = std::move(reading.signature);
     // One checksum, of any algorithm, fills the main window, which checks every digest.
     if (use.list.entries.size() >= 2)

@@ -13,6 +13,8 @@ struct ListToCheck {
     std::vector<ListEntry> entries;
     // The outcome of the list's signature (ListReading::signature); nothing when it has none.
     std::optional<openpgp::SignatureOutcome> signature = std::nullopt;
+    // The list's own file, whose signature is verified again when the trusted keys change.
+    std::u16string path = {};
 };
 
 // What a file named from outside becomes in verify mode, decided from one read of it, no further

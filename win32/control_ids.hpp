@@ -52,6 +52,8 @@ enum ControlId : int {
     B_CopyReport,
     B_Close,
     B_Cancel,
+    B_ImportKey,
+    B_TrustedKeys,
 };
 } // namespace list
 
@@ -82,5 +84,18 @@ enum ControlId : int {
     L_ListFolder,
 };
 } // namespace creation
+
+// The trusted keys' window: its class and its controls, by the names they have on Linux.
+namespace keys {
+inline constexpr const wchar_t* WindowClass = L"F_Keys";
+enum ControlId : int {
+    L_Keys = 501,
+    LV_Keys,
+    L_Keyrings,
+    B_ImportKey,
+    B_RemoveKey,
+    B_Close,
+};
+} // namespace keys
 
 } // namespace win32

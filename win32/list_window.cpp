@@ -1,11 +1,13 @@
 #include "win32/list_window.hpp"
 
+#include "behaviour/key_texts.hpp"
 #include "behaviour/list_texts.hpp"
 #include "win32/clipboard.hpp"
 #include "win32/control_ids.hpp"
 #include "win32/dpi.hpp"
 #include "win32/error_box.hpp"
 #include "win32/pictures.hpp"
+#include "win32/secondary_window.hpp"
 #include "win32/table_keys.hpp"
 #include "win32/wide.hpp"
 #include "win32/window_class.hpp"
@@ -38,9 +40,9 @@ RECT Client(HWND window) {
 
 } // namespace
 
-ListWindow::ListWindow(HWND owner, std::function<void(bool)> lockOwner,
+ListWindow::ListWindow(HWND owner, KeyWindows& keys, std::function<void(bool)> lockOwner,
                        std::function<void()> closed)
-    : lockOwner_(std::move(lockOwner)), closed_(std::move(closed)), core_(*this) {
+    : keys_(keys), lockOwner_(std::move(lockOwner)), closed_(std::move(closed)), core_(*this) {
     Create(owner);
 }
 
@@ -68,26 +70,21 @@ void ListWindow::Create(HWND owner) {
     dpi_ = WindowDpi(owner);
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const SIZE outer = OuterSize({Scaled(600, dpi_), Scaled(420, dpi_)}, style, 0, dpi_);
-    // Centred on its owner, inside the owner's work area.
-    RECT around;
-    GetWindowRect(owner, &around);
-    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
-    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
-    const int x = std::clamp<int>((around.left + around.right - outer.cx) / 2, work.left,
-                                  std::max<int>(work.left, work.right - outer.cx));
-    const int y = std::clamp<int>((around.top + around.bottom - outer.cy) / 2, work.top,
-                                  std::max<int>(work.top, work.bottom - outer.cy));
-    CreateWindowExW(0, WindowClass, Wide(words::kTitle).c_str(), style, x, y, outer.cx, outer.cy,
-                    owner, nullptr, GetModuleHandleW(nullptr), this);
+    const POINT at = CentredOnOwner(owner, outer);
+    CreateWindowExW(0, WindowClass, Wide(words::kTitle).c_str(), style, at.x, at.y, outer.cx,
+                    outer.cy, owner, nullptr, GetModuleHandleW(nullptr), this);
 
     const auto child = [&](const wchar_t* cls, const std::u16string_view text, DWORD more, int id) {
         return CreateWindowExW(0, cls, Wide(text).c_str(), WS_CHILD | more, 0, 0, 0, 0, window_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                GetModuleHandleW(nullptr), nullptr);
     };
-    // In the tab order: the rows, then the buttons, left to right.
+    // In the tab order: the signature's buttons, the rows, then the buttons, left to right.
     signature_ = child(L"Static", u"", SS_NOPREFIX, L_Signature);
+    importKey_ = child(L"Button", behaviour::key_texts::kImportKey, WS_TABSTOP | BS_PUSHBUTTON,
+                       list::B_ImportKey);
+    trustedKeys_ = child(L"Button", behaviour::key_texts::kKeysButton, WS_TABSTOP | BS_PUSHBUTTON,
+                         list::B_TrustedKeys);
     list_ =
         child(WC_LISTVIEWW, words::kTableName,
               WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
@@ -124,7 +121,8 @@ void ListWindow::ApplyDpi(UINT dpi) {
     font_ = CreateFontW(-Scaled(11, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                         DEFAULT_PITCH | FF_SWISS, L"Arial");
-    for (HWND control : {signature_, list_, reading_, bar_, summary_, copyReport_, close_, cancel_})
+    for (HWND control : {signature_, importKey_, trustedKeys_, list_, reading_, bar_, summary_,
+                         copyReport_, close_, cancel_})
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (old != nullptr)
         DeleteObject(old);
@@ -144,9 +142,9 @@ void ListWindow::ApplyDpi(UINT dpi) {
     Layout();
 }
 
-// Top to bottom: the signature's line when shown, the rows taking what is left, the files being
-// read, the bar, then the summary at the left and the buttons shown at the right, each as wide
-// as its text; the row as high as the summary's lines.
+// Top to bottom: the signature's line when shown, with its buttons at the right, the rows taking
+// what is left, the files being read, the bar, then the summary at the left and the buttons shown
+// at the right, each as wide as its text; the row as high as the summary's lines.
 void ListWindow::Layout() {
     const auto s = [this](int pixels) { return Scaled(pixels, dpi_); };
     const RECT client = Client(window_);
@@ -156,11 +154,7 @@ void ListWindow::Layout() {
     const HDC dc = GetDC(window_);
     const HGDIOBJ oldFont = SelectObject(dc, font_);
     const auto measure = [dc](HWND control, RECT box, UINT format) {
-        const int length = GetWindowTextLengthW(control);
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-        DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | format);
-        return box;
+        return TextBox(dc, control, box, format);
     };
     struct Placed {
         HWND button;
@@ -180,10 +174,21 @@ void ListWindow::Layout() {
     const int summaryWidth = std::max(0, right - margin);
     const int summaryHeight = static_cast<int>(
         measure(summary_, {0, 0, summaryWidth, 0}, DT_WORDBREAK | DT_NOPREFIX).bottom);
-    // The signature's line: as many lines as its sentence takes at this width.
+    // The signature's line: as many lines as its sentence takes in the width its buttons leave.
+    std::vector<Placed> keyButtons;
+    int signatureWidth = width;
+    for (HWND button : {trustedKeys_, importKey_}) {
+        if (!IsWindowVisible(button))
+            continue;
+        const int buttonWidth =
+            std::max<int>(s(75), measure(button, {}, DT_SINGLELINE).right + s(24));
+        keyButtons.push_back({button, buttonWidth});
+        signatureWidth -= buttonWidth + gap;
+    }
     const int signatureHeight =
         IsWindowVisible(signature_)
-            ? std::max<int>(line, measure(signature_, {0, 0, width, 0}, DT_WORDBREAK | DT_NOPREFIX)
+            ? std::max<int>(line, measure(signature_, {0, 0, std::max(0, signatureWidth), 0},
+                                          DT_WORDBREAK | DT_NOPREFIX)
                                       .bottom)
             : 0;
     SelectObject(dc, oldFont);
@@ -203,8 +208,16 @@ void ListWindow::Layout() {
 
     int top = margin;
     if (signatureHeight > 0) {
-        MoveWindow(signature_, margin, top, width, signatureHeight, TRUE);
-        top += signatureHeight + gap;
+        const int signatureRow = std::max(signatureHeight, keyButtons.empty() ? 0 : buttonHeight);
+        MoveWindow(signature_, margin, top + (signatureRow - signatureHeight) / 2,
+                   std::max(0, signatureWidth), signatureHeight, TRUE);
+        int keysLeft = client.right - margin;
+        for (const Placed& placed : keyButtons) {
+            keysLeft -= placed.width;
+            MoveWindow(placed.button, keysLeft, top, placed.width, buttonHeight, TRUE);
+            keysLeft -= gap;
+        }
+        top += signatureRow + gap;
     }
     const int barTop = rowTop - gap - s(18);
     const int readingTop = barTop - s(4) - line;
@@ -219,17 +232,8 @@ void ListWindow::Layout() {
 }
 
 bool ListWindow::DialogMessage(MSG& message) {
-    if (window_ == nullptr || (message.hwnd != window_ && !IsChild(window_, message.hwnd)))
-        return false;
-    if (message.message == WM_KEYDOWN) {
-        const auto key = PressedKey(static_cast<UINT>(message.wParam));
-        if (key && behaviour::CommandOf(behaviour::ListWindowShortcuts(), *key) ==
-                       behaviour::Command::EscapeList) {
-            core_.EscapePress();
-            return true;
-        }
-    }
-    return IsDialogMessageW(window_, &message) != FALSE;
+    return DialogKeys(window_, message, behaviour::ListWindowShortcuts(), behaviour::Command::EscapeList,
+                      [this] { core_.EscapePress(); });
 }
 
 void ListWindow::CloseNow() {
@@ -267,20 +271,11 @@ LRESULT ListWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DPICHANGED: {
         ApplyDpi(LOWORD(wParam));
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        TakeSuggestedPlace(window_, lParam);
         return 0;
     }
     case WM_ACTIVATE:
-        // The focus comes back where it was when the window is active again.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            if (const HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus))
-                lastFocus_ = focus;
-        } else {
-            SetFocus(lastFocus_ != nullptr && IsWindowVisible(lastFocus_) ? lastFocus_ : list_);
-        }
+        KeepFocusAcrossActivation(window_, wParam, lastFocus_, list_);
         return 0;
     case WM_CLOSE:
         DestroyWindow(window_);
@@ -309,12 +304,19 @@ void ListWindow::Command(int id) {
     case B_CopyReport:
         core_.CopyReportClick();
         break;
+    case list::B_ImportKey:
+        core_.ImportKeyClick();
+        break;
+    case list::B_TrustedKeys:
+        core_.TrustedKeysClick();
+        break;
     case list::B_Close:
         Close();
         break;
     case IDOK: // Enter: the focused button is pressed, as Space presses it
-        if (const HWND focus = GetFocus();
-            focus == cancel_ || focus == copyReport_ || focus == close_)
+        if (const HWND focus = GetFocus(); focus == cancel_ || focus == copyReport_ ||
+                                           focus == close_ || focus == importKey_ ||
+                                           focus == trustedKeys_)
             Command(GetDlgCtrlID(focus));
         break;
     default:
@@ -423,6 +425,24 @@ void ListWindow::ShowSignature(const std::u16string& text, behaviour::SignatureT
     Layout();
     InvalidateRect(signature_, nullptr, TRUE);
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, signature_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void ListWindow::ShowKeyButtons(bool offerImport) {
+    ShowWindow(importKey_, offerImport ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(trustedKeys_, SW_SHOWNA);
+    Layout();
+}
+
+void ListWindow::ImportKey() {
+    keys_.ImportKey(window_, std::nullopt);
+}
+
+void ListWindow::OpenTrustedKeys() {
+    keys_.OpenTrustedKeys(window_);
+}
+
+void ListWindow::Post(std::function<void()> task) {
+    keys_.Post(std::move(task));
 }
 
 void ListWindow::RowsReset() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "behaviour/list_view.hpp"
 #include "behaviour/list_window.hpp"
+#include "win32/key_import.hpp"
 #include "win32/pictures.hpp"
 #include "win32/window_class.hpp"
 
@@ -21,7 +22,10 @@ class ListWindow final : private behaviour::ListView {
   public:
     // lockOwner: the owner refuses input while the list is checked, and takes it again.
     // closed: on the window's thread, once the window is gone; this object may then go.
-    ListWindow(HWND owner, std::function<void(bool)> lockOwner, std::function<void()> closed);
+    // keys: the import of keys and the trusted keys' window, which the program's owner of every
+    // window keeps.
+    ListWindow(HWND owner, KeyWindows& keys, std::function<void(bool)> lockOwner,
+               std::function<void()> closed);
     ~ListWindow() override;
     ListWindow(const ListWindow&) = delete;
     ListWindow& operator=(const ListWindow&) = delete;
@@ -50,6 +54,10 @@ class ListWindow final : private behaviour::ListView {
     void SetTicking(bool ticking) override;
     void LockOwner(bool locked) override;
     void ShowSignature(const std::u16string& text, behaviour::SignatureTone tone) override;
+    void ShowKeyButtons(bool offerImport) override;
+    void ImportKey() override;
+    void OpenTrustedKeys() override;
+    void Post(std::function<void()> task) override;
     void RowsReset() override;
     void RowsChanged(std::size_t first, std::size_t last) override;
     void SetProgress(int permille) override;
@@ -63,11 +71,13 @@ class ListWindow final : private behaviour::ListView {
     std::u16string ProgramPath() const override;
     void Close() override;
 
+    KeyWindows& keys_;
     std::function<void(bool)> lockOwner_;
     std::function<void()> closed_;
     HWND window_ = nullptr;
-    HWND signature_ = nullptr, list_ = nullptr, reading_ = nullptr, bar_ = nullptr,
-         summary_ = nullptr, copyReport_ = nullptr, close_ = nullptr, cancel_ = nullptr;
+    HWND signature_ = nullptr, importKey_ = nullptr, trustedKeys_ = nullptr, list_ = nullptr,
+         reading_ = nullptr, bar_ = nullptr, summary_ = nullptr, copyReport_ = nullptr,
+         close_ = nullptr, cancel_ = nullptr;
     HWND lastFocus_ = nullptr;
     bool signatureInvalid_ = false; // its line drawn in red
     HFONT font_ = nullptr;

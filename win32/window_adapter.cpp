@@ -220,7 +220,7 @@ void WindowAdapter::OpenLongListWindow(const std::u16string& listPath) {
 // handled.
 ListWindow& WindowAdapter::NewListWindow() {
     return *lists_.emplace_back(std::make_unique<ListWindow>(
-        window_.Handle(), [this](bool locked) { listsChecking_ += locked ? 1 : -1; },
+        window_.Handle(), *this, [this](bool locked) { listsChecking_ += locked ? 1 : -1; },
         [this] {
             Post([this] {
                 std::erase_if(lists_, [](const auto& list) { return list->Handle() == nullptr; });
@@ -240,10 +240,38 @@ void WindowAdapter::OpenCreationWindow(const std::vector<std::u16string>& paths)
         }));
 }
 
+void WindowAdapter::ImportKeyFile(const std::u16string& path) {
+    ImportKey(window_.Handle(), path);
+}
+
+// An import of its own for each file; one that is over goes once its last call has returned.
+void WindowAdapter::ImportKey(HWND over, const std::optional<std::u16string>& path) {
+    auto& import = *imports_.emplace_back(std::make_unique<KeyImportRun>(over, *this, [this] {
+        Post([this] { std::erase_if(imports_, [](const auto& run) { return run->over(); }); });
+    }));
+    import.Start(path);
+}
+
+// One window of the trusted keys for the program; it goes once its last message is handled.
+void WindowAdapter::OpenTrustedKeys(HWND over) {
+    if (trustedKeys_ && trustedKeys_->Handle() != nullptr) {
+        SetForegroundWindow(trustedKeys_->Handle());
+        return;
+    }
+    trustedKeys_ = std::make_unique<TrustedKeysWindow>(over, *this, [this] {
+        Post([this] {
+            if (trustedKeys_ && trustedKeys_->Handle() == nullptr)
+                trustedKeys_.reset();
+        });
+    });
+}
+
 bool WindowAdapter::ListDialogMessage(MSG& message) {
     for (const auto& list : lists_)
         if (list->DialogMessage(message))
             return true;
+    if (trustedKeys_ && trustedKeys_->DialogMessage(message))
+        return true;
     for (const auto& creation : creations_)
         if (creation->DialogMessage(message))
             return true;
@@ -252,6 +280,8 @@ bool WindowAdapter::ListDialogMessage(MSG& message) {
 
 // The program ends with its main window: a list check still running is cancelled with it.
 void WindowAdapter::Closing() {
+    if (trustedKeys_)
+        trustedKeys_->CloseNow();
     for (const auto& list : lists_)
         list->CloseNow();
     for (const auto& creation : creations_)

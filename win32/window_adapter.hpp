@@ -2,11 +2,13 @@
 #include "behaviour/main_controls.hpp"
 #include "behaviour/main_services.hpp"
 #include "behaviour/main_window.hpp"
+#include "win32/key_import.hpp"
 #include "win32/list_creation_window.hpp"
 #include "win32/list_window.hpp"
 #include "win32/main_window.hpp"
 #include "win32/posted_tasks.hpp"
 #include "win32/progress_window.hpp"
+#include "win32/trusted_keys_window.hpp"
 
 #include <array>
 #include <functional>
@@ -21,7 +23,8 @@ namespace win32 {
 // focused field with the behaviour's text algorithms and availability rules.
 class WindowAdapter final : public behaviour::MainControls,
                             public behaviour::MainServices,
-                            public WindowEvents {
+                            public WindowEvents,
+                            public KeyWindows {
   public:
     explicit WindowAdapter(MainWindow& window);
     ~WindowAdapter() override;
@@ -49,6 +52,7 @@ class WindowAdapter final : public behaviour::MainControls,
     void OpenListWindow(digest::ListToCheck list) override;
     void OpenLongListWindow(const std::u16string& listPath) override;
     void OpenCreationWindow(const std::vector<std::u16string>& paths) override;
+    void ImportKeyFile(const std::u16string& path) override;
     void Announce(const std::u16string& text) override;
     void ShowError(const std::u16string& title, const std::u16string& text) override;
     std::u16string ProgramPath() const override;
@@ -68,7 +72,12 @@ class WindowAdapter final : public behaviour::MainControls,
     void Closing() override;
     void RunPosted() override;
 
-    // The dialog keys of a message for a list window or a creation window; whether one used it.
+    // KeyWindows; Post is the services' own.
+    void ImportKey(HWND over, const std::optional<std::u16string>& path) override;
+    void OpenTrustedKeys(HWND over) override;
+
+    // The dialog keys of a message for a list window, a creation window or the trusted keys'
+    // window; whether one used it.
     bool ListDialogMessage(MSG& message);
     // The keys of a message for the progress window (the table's Escape cancels); whether it
     // used it.
@@ -92,6 +101,8 @@ class WindowAdapter final : public behaviour::MainControls,
     int listsChecking_ = 0; // before the windows, which tell it as they go
     std::vector<std::unique_ptr<ListWindow>> lists_;
     std::vector<std::unique_ptr<ListCreationWindow>> creations_;
+    std::vector<std::unique_ptr<KeyImportRun>> imports_;
+    std::unique_ptr<TrustedKeysWindow> trustedKeys_;
 };
 
 } // namespace win32

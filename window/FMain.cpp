@@ -9,6 +9,7 @@
 #include "window/enter_presses.hpp"
 #include "window/error_reporter.hpp"
 #include "window/fixed_size.hpp"
+#include "window/key_import_box.hpp"
 #include "window/list_check_window.hpp"
 #include "window/list_creation_dialog.hpp"
 #include "window/local_file_url.hpp"
@@ -574,6 +575,10 @@ void TF_Main::OpenCreationWindow(const std::vector<std::u16string>& paths) {
     auto* creation = new ListCreationDialog(paths, listCheckCores_, listCheckOneAtATime_, this);
     creation->show();
     creation->activateWindow();
+}
+
+void TF_Main::ImportKeyFile(const std::u16string& path) {
+    KeyImportBox::ImportFile(this, Q(path));
 }
 
 void TF_Main::ShowListWindow(ListCheckWindow* check) {

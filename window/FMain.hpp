@@ -125,6 +125,7 @@ class TF_Main : public QWidget,
     void OpenListWindow(digest::ListToCheck list) override;
     void OpenLongListWindow(const std::u16string& listPath) override;
     void OpenCreationWindow(const std::vector<std::u16string>& paths) override;
+    void ImportKeyFile(const std::u16string& path) override;
     void Announce(const std::u16string& text) override;
     void ShowError(const std::u16string& title, const std::u16string& text) override;
     std::u16string ProgramPath() const override;

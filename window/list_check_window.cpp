@@ -1,13 +1,16 @@
 #include "window/list_check_window.hpp"
 
+#include "behaviour/key_texts.hpp"
 #include "behaviour/list_texts.hpp"
 #include "window/announcer.hpp"
 #include "window/enter_presses.hpp"
 #include "window/error_reporter.hpp"
+#include "window/key_import_box.hpp"
 #include "window/list_entries_model.hpp"
 #include "window/middle_elided_label.hpp"
 #include "window/readable_colour.hpp"
 #include "window/table_keys.hpp"
+#include "window/trusted_keys_window.hpp"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -48,6 +51,12 @@ ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window), c
     signature_->setFocusPolicy(Qt::TabFocus);
     signature_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     signature_->hide();
+    importKey_ = new QPushButton(Q(behaviour::key_texts::kImportKey), this);
+    importKey_->setObjectName(QStringLiteral("B_ImportKey"));
+    importKey_->hide();
+    trustedKeys_ = new QPushButton(Q(behaviour::key_texts::kKeysButton), this);
+    trustedKeys_->setObjectName(QStringLiteral("B_TrustedKeys"));
+    trustedKeys_->hide();
 
     model_ = new ListEntriesModel(core_, this);
     table_ = new QTableView(this);
@@ -92,7 +101,7 @@ ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window), c
     close_ = new QPushButton(Q(words::kClose), this);
     close_->setObjectName(QStringLiteral("B_Close"));
     close_->hide();
-    for (QPushButton* button : {cancel_, copyReport_, close_}) {
+    for (QPushButton* button : {importKey_, trustedKeys_, cancel_, copyReport_, close_}) {
         button->setAutoDefault(false);
         PressOnEnter(button);
         // At the right, as wide as their text, whichever of them shows.
@@ -101,14 +110,21 @@ ListCheckWindow::ListCheckWindow(QWidget* owner) : QWidget(owner, Qt::Window), c
     connect(cancel_, &QPushButton::clicked, this, [this] { core_.CancelClick(); });
     connect(copyReport_, &QPushButton::clicked, this, [this] { core_.CopyReportClick(); });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    connect(importKey_, &QPushButton::clicked, this, [this] { core_.ImportKeyClick(); });
+    connect(trustedKeys_, &QPushButton::clicked, this, [this] { core_.TrustedKeysClick(); });
 
+    // The signature's line at the left, its buttons at the right, as high as its lines.
+    auto* signatureRow = new QHBoxLayout;
+    signatureRow->addWidget(signature_, 1);
+    signatureRow->addWidget(importKey_, 0, Qt::AlignTop);
+    signatureRow->addWidget(trustedKeys_, 0, Qt::AlignTop);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(summary_, 1);
     buttons->addWidget(copyReport_);
     buttons->addWidget(close_);
     buttons->addWidget(cancel_);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(signature_);
+    column->addLayout(signatureRow);
     column->addWidget(table_, 1);
     column->addWidget(reading_);
     column->addWidget(bar_);
@@ -178,6 +194,23 @@ void ListCheckWindow::ShowSignature(const std::u16string& text, behaviour::Signa
     signature_->setFont(font);
     signature_->show();
     Announce(this, line); // heard at once, before the rows
+}
+
+void ListCheckWindow::ShowKeyButtons(bool offerImport) {
+    importKey_->setVisible(offerImport);
+    trustedKeys_->show();
+}
+
+void ListCheckWindow::ImportKey() {
+    KeyImportBox::ChooseFile(this);
+}
+
+void ListCheckWindow::OpenTrustedKeys() {
+    TrustedKeysWindow::Show(this);
+}
+
+void ListCheckWindow::Post(std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
 void ListCheckWindow::RowsReset() {

@@ -20,7 +20,8 @@ class MiddleElidedLabel;
 // window: one row an entry with its result, the share of all bytes read, the files being read,
 // "Annuler"; at the end a summary and the report to copy. The digests run on the check's own
 // threads, so this window stays live; the owner takes no input meanwhile, but may still be
-// closed, which ends the program and the check with it. The rules and the words are the
+// closed, which ends the program and the check with it. Beside the signature's line, the import
+// of a key and the trusted keys' window. The rules and the words are the
 // core's (behaviour::ListWindow, behaviour::list_texts); this window draws them.
 class ListCheckWindow : public QWidget, private behaviour::ListView {
     Q_OBJECT
@@ -50,6 +51,10 @@ class ListCheckWindow : public QWidget, private behaviour::ListView {
     void SetTicking(bool ticking) override;
     void LockOwner(bool locked) override;
     void ShowSignature(const std::u16string& text, behaviour::SignatureTone tone) override;
+    void ShowKeyButtons(bool offerImport) override;
+    void ImportKey() override;
+    void OpenTrustedKeys() override;
+    void Post(std::function<void()> task) override;
     void RowsReset() override;
     void RowsChanged(std::size_t first, std::size_t last) override;
     void SetProgress(int permille) override;
@@ -63,6 +68,8 @@ class ListCheckWindow : public QWidget, private behaviour::ListView {
     void Close() override;
 
     QLabel* signature_;
+    QPushButton* importKey_;
+    QPushButton* trustedKeys_;
     ListEntriesModel* model_;
     QTableView* table_;
     MiddleElidedLabel* reading_;

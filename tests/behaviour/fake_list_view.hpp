@@ -18,6 +18,10 @@ class ListView : public behaviour::ListView {
     void ShowSignature(const std::u16string& text, behaviour::SignatureTone tone) override {
         signatures.emplace_back(text, tone);
     }
+    void ShowKeyButtons(bool offerImport) override { importOffered.push_back(offerImport); }
+    void ImportKey() override { ++imports; }
+    void OpenTrustedKeys() override { ++keysWindows; }
+    void Post(std::function<void()> task) override { tasks.Post(std::move(task)); }
     void RowsReset() override { ++resets; }
     void RowsChanged(std::size_t first, std::size_t last) override {
         changes.emplace_back(first, last);
@@ -41,6 +45,9 @@ class ListView : public behaviour::ListView {
 
     bool ticking = false, reportOffered = false, closed = false;
     std::vector<std::pair<std::u16string, behaviour::SignatureTone>> signatures;
+    std::vector<bool> importOffered; // each time the key buttons were shown
+    int imports = 0, keysWindows = 0;
+    PostedTasks tasks; // run by the test, on its own thread
     bool clipboardFails = false;
     std::vector<bool> locks;
     int resets = 0, ends = 0;

@@ -93,6 +93,7 @@ class Services : public behaviour::MainServices {
     void OpenCreationWindow(const std::vector<std::u16string>& paths) override {
         creations.push_back(paths);
     }
+    void ImportKeyFile(const std::u16string& path) override { keyFiles.push_back(path); }
     void Announce(const std::u16string& text) override { announced.push_back(text); }
     void ShowError(const std::u16string& title, const std::u16string& text) override {
         errors.push_back(U8(title) + " | " + U8(text));
@@ -116,6 +117,7 @@ class Services : public behaviour::MainServices {
     std::vector<std::vector<digest::ListEntry>> lists;
     std::vector<std::u16string> longLists;
     std::vector<std::vector<std::u16string>> creations;
+    std::vector<std::u16string> keyFiles; // offered to the trusted keys
     std::vector<std::u16string> announced;
     std::vector<std::string> errors;
     bool closed = false;

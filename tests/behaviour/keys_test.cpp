@@ -45,6 +45,8 @@ TEST(Keys, EachWindowAnswersItsKeys) {
         {"Ctrl+Shift+C in the rows", behaviour::ListWindowShortcuts(), Ctrl(u'C', true), {}},
         {"Escape in the creation window", behaviour::ListCreationShortcuts(), escape,
          Command::EscapeCreation},
+        {"Escape in the trusted keys' window", behaviour::TrustedKeysShortcuts(), escape,
+         Command::CloseKeys},
     };
     for (const Case& c : cases)
         EXPECT_EQ(behaviour::CommandOf(c.table, c.key), c.command) << c.label;
@@ -53,7 +55,8 @@ TEST(Keys, EachWindowAnswersItsKeys) {
 // A key asks for one command in each window, and the menus name the first key of each.
 TEST(Keys, NoKeyAsksForTwoCommandsAndMenusNameThem) {
     for (const auto table : {behaviour::MainWindowShortcuts(), behaviour::ProgressShortcuts(),
-                             behaviour::ListWindowShortcuts(), behaviour::ListCreationShortcuts()})
+                             behaviour::ListWindowShortcuts(), behaviour::ListCreationShortcuts(),
+                             behaviour::TrustedKeysShortcuts()})
         for (std::size_t i = 0; i < table.size(); ++i)
             for (std::size_t j = i + 1; j < table.size(); ++j)
                 EXPECT_FALSE(table[i].key == table[j].key) << i << " " << j;

@@ -1,10 +1,16 @@
 // The list window's rules against a recording fake of its view: the rows, the bar, the summary
 // and the report of a whole check, a cancel or a close while the system holds a read, a list
-// read by the check itself, and a clipboard that cannot be opened.
+// read by the check itself, a clipboard that cannot be opened, and the list's signature, verified
+// again when the trusted keys change.
+#include "behaviour/key_import.hpp"
 #include "behaviour/list_window.hpp"
+#include "digest/list_opening.hpp"
+#include "digest/openpgp_store.hpp"
 #include "digest/read_hook.hpp"
 #include "fake_list_view.hpp"
 #include "held_reads.hpp"
+#include "support/openpgp_fixtures.hpp"
+#include "support/own_data_folder.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -225,20 +231,26 @@ TEST(ListWindow, AClipboardThatCannotBeOpenedIsReported) {
 } // namespace
 
 // The list's signature: its line above the rows, the first line of the report, and a list that
-// is not authentic said so at the end of the summary.
+// is not authentic said so at the end of the summary. Beside the line, the trusted keys, and the
+// import of a key when the signer's is unknown.
 TEST(ListWindow, TheSignatureLine) {
     struct Case {
         digest::openpgp::SignatureVerdict verdict;
         std::u16string line;
         behaviour::SignatureTone tone;
+        bool offerImport;
     };
     const Case cases[] = {
         {digest::openpgp::SignatureVerdict::Bad,
          u"Signature INVALIDE : la liste a été modifiée depuis sa signature",
-         behaviour::SignatureTone::Invalid},
+         behaviour::SignatureTone::Invalid, false},
         {digest::openpgp::SignatureVerdict::Unreadable,
          u"Signature illisible : le fichier de signature est endommagé ou n'en contient aucune",
-         behaviour::SignatureTone::Unverified},
+         behaviour::SignatureTone::Unverified, false},
+        {digest::openpgp::SignatureVerdict::UnknownKey,
+         u"Signature non vérifiée : clé inconnue ; importez la clé de l'éditeur après avoir "
+         u"comparé son empreinte avec celle de son site",
+         behaviour::SignatureTone::Unverified, true},
     };
     for (const Case& c : cases) {
         ThreeEntries three;
@@ -250,6 +262,11 @@ TEST(ListWindow, TheSignatureLine) {
         ASSERT_EQ(view.signatures.size(), 1u);
         EXPECT_EQ(view.signatures[0].first, c.line);
         EXPECT_EQ(view.signatures[0].second, c.tone);
+        EXPECT_EQ(view.importOffered, std::vector<bool>{c.offerImport});
+        window.ImportKeyClick();
+        window.TrustedKeysClick();
+        EXPECT_EQ(view.imports, 1);
+        EXPECT_EQ(view.keysWindows, 1);
         ASSERT_TRUE(RunUntilEnded(window));
         const std::u16string summary =
             u"Correspondent : 1 · Ne correspondent pas : 1 · Absents : 1 · Illisibles : 0" +
@@ -260,4 +277,88 @@ TEST(ListWindow, TheSignatureLine) {
         EXPECT_EQ(view.clipboard, c.line + u"\na.txt : correspond\nb.txt : ne correspond pas\n"
                                            u"c.txt : absent\n" + summary + u"\n");
     }
+}
+
+namespace {
+
+using testing_support::Fixture;
+
+// MD5SUMS and its signature beside it, a.txt and c.txt matching it, b.txt not.
+struct SignedList {
+    SignedList(const std::string& list = Fixture("MD5SUMS")) {
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            folder.Write(name, "abc");
+        path = folder.Write("MD5SUMS", list);
+        folder.Write("MD5SUMS.sign", Fixture("MD5SUMS.sign"));
+    }
+    digest::ListToCheck Read() const { return digest::UseOfOutsideFile(path).list; }
+    fake::TempDir folder;
+    std::u16string path;
+};
+
+void KeepListsKey() {
+    const auto reading =
+        digest::openpgp::ReadKeyFile((testing_support::kOpenPgpFixtures / "lists.pgp").u16string());
+    digest::openpgp::KeepKey(reading.keys.at(0));
+}
+
+const std::u16string kValidLine =
+    u"Signature valide : Éditeur Listes <listes@example.org>, clé 6377 4859 9187 941D 1C0D 5205 "
+    u"653F CB52 EA04 D915 (clé importée), signée le 9 novembre 2026";
+const std::u16string kTally =
+    u"Correspondent : 2 · Ne correspondent pas : 1 · Absents : 0 · Illisibles : 0";
+
+} // namespace
+
+// The signer's key imported while the window is open: the list is verified again, and its line
+// says who signed it. A list changed on disk since its check keeps the line it had.
+TEST(ListWindow, AKeyImportedVerifiesTheListAgain) {
+    const testing_support::OwnDataFolder data;
+    SignedList list;
+    fake::ListView view;
+    behaviour::ListWindow window(view);
+    window.Check(list.Read(), kTwoCores);
+    ASSERT_EQ(view.signatures.size(), 1u);
+    EXPECT_EQ(view.importOffered, std::vector<bool>{true});
+    ASSERT_TRUE(RunUntilEnded(window));
+
+    KeepListsKey();
+    behaviour::TellKeptKeysChanged();
+    ASSERT_TRUE(view.tasks.RunUntil([&] { return !window.verifying(); }));
+    ASSERT_EQ(view.signatures.size(), 2u);
+    EXPECT_EQ(view.signatures[1], std::make_pair(kValidLine, behaviour::SignatureTone::Authentic));
+    EXPECT_EQ(view.importOffered, (std::vector<bool>{true, false}));
+    EXPECT_EQ(view.ends, 1) << "the summary stays: the list was not said unauthentic";
+    window.CopyReportClick();
+    EXPECT_EQ(view.clipboard.substr(0, kValidLine.size() + 1), kValidLine + u"\n");
+
+    list.folder.Write("MD5SUMS", Fixture("MD5SUMS") + fake::kAbcMd5 + "  d.txt\n");
+    digest::openpgp::RemoveKey("637748599187941D1C0D5205653FCB52EA04D915");
+    behaviour::TellKeptKeysChanged();
+    ASSERT_TRUE(view.tasks.RunUntil([&] { return !window.verifying(); }));
+    EXPECT_EQ(view.signatures.size(), 2u) << "not the list that was checked";
+}
+
+// A list said unauthentic by a key the user then removes is unverified, no longer invalid: the
+// summary is said again without its last words.
+TEST(ListWindow, AKeyRemovedTakesTheVerdictBack) {
+    const testing_support::OwnDataFolder data;
+    KeepListsKey();
+    std::string altered = Fixture("MD5SUMS");
+    altered.replace(altered.find("00000000"), 8, "00000001");
+    SignedList list(altered);
+    fake::ListView view;
+    behaviour::ListWindow window(view);
+    window.Check(list.Read(), kTwoCores);
+    ASSERT_TRUE(RunUntilEnded(window));
+    EXPECT_EQ(view.summary, kTally + u" · liste non authentique");
+
+    digest::openpgp::RemoveKey("637748599187941D1C0D5205653FCB52EA04D915");
+    behaviour::TellKeptKeysChanged();
+    ASSERT_TRUE(view.tasks.RunUntil([&] { return !window.verifying(); }));
+    ASSERT_EQ(view.signatures.size(), 2u);
+    EXPECT_EQ(view.signatures[1].second, behaviour::SignatureTone::Unverified);
+    EXPECT_EQ(view.ends, 2);
+    EXPECT_EQ(view.summary, kTally);
+    EXPECT_TRUE(view.reportOffered);
 }

@@ -4,27 +4,18 @@
 #include "behaviour/main_window.hpp"
 #include "fake_window.hpp"
 #include "support/kept_key.hpp"
+#include "support/openpgp_fixtures.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 using behaviour::Control;
 using fake::U8;
 
 namespace {
 
-const std::filesystem::path kFixtures = EMPREINTE_OPENPGP_FIXTURES;
-
-std::string Fixture(const std::string& name) {
-    std::ifstream in(kFixtures / name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (out.str().empty())
-        throw std::runtime_error("missing fixture " + name);
-    return out.str();
-}
+const std::filesystem::path kFixtures = testing_support::kOpenPgpFixtures;
+using testing_support::Fixture;
 
 const std::string kValidList =
     "Signature valide : Éditeur Listes <listes@example.org>, clé 6377 4859 9187 941D 1C0D 5205 "

@@ -8,6 +8,8 @@
 #include "digest/list_check.hpp"
 #include "digest/openpgp_store.hpp"
 #include "support/kept_key.hpp"
+#include "support/openpgp_fixtures.hpp"
+#include "support/own_data_folder.hpp"
 #include "support/temp_folder.hpp"
 
 #include <cstdlib>
@@ -22,16 +24,8 @@ namespace {
 using digest::openpgp::SignatureVerdict;
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = EMPREINTE_OPENPGP_FIXTURES;
-
-std::string Fixture(const std::string& name) {
-    std::ifstream in(kFixtures / name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (out.str().empty())
-        throw std::runtime_error("missing fixture " + name);
-    return out.str();
-}
+const fs::path kFixtures = testing_support::kOpenPgpFixtures;
+using testing_support::Fixture;
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "digest/openpgp_store.hpp"
-#include "support/temp_folder.hpp"
+#include "support/own_data_folder.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -14,30 +13,14 @@ namespace testing_support {
 class KeptKey {
   public:
     explicit KeptKey(const std::filesystem::path& keyFile) {
-#ifdef _WIN32
-        _wputenv_s(L"APPDATA", data_.path().wstring().c_str());
-#else
-        setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
-#endif
         const auto reading = digest::openpgp::ReadKeyFile(keyFile.u16string());
         if (reading.keys.size() != 1)
             throw std::runtime_error("not one key in " + keyFile.string());
         digest::openpgp::KeepKey(reading.keys[0]);
-        digest::openpgp::ForgetSharedTrustedKeys();
     }
-    ~KeptKey() {
-#ifdef _WIN32
-        _wputenv_s(L"APPDATA", L"");
-#else
-        unsetenv("XDG_DATA_HOME");
-#endif
-        digest::openpgp::ForgetSharedTrustedKeys();
-    }
-    KeptKey(const KeptKey&) = delete;
-    KeptKey& operator=(const KeptKey&) = delete;
 
   private:
-    TempFolder data_;
+    OwnDataFolder data_;
 };
 
 } // namespace testing_support

@@ -15,22 +15,9 @@ using namespace win32::list;
 // MD5 of "abc" (RFC 1321).
 constexpr const char* AbcDigest = "900150983cd24fb0d6963f7d28e17f72";
 
-std::wstring TextOf(HWND window) {
-    wchar_t text[1024] = {};
-    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-bool Shown(HWND window, int id) {
-    return (GetWindowLongW(GetDlgItem(window, id), GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
-RECT Place(HWND window, int id) {
-    RECT r;
-    GetWindowRect(GetDlgItem(window, id), &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
+using probe::Place;
+using probe::Shown;
+using probe::TextOf;
 
 std::wstring Summary(int match, int mismatch, int missing, int cancelled = 0) {
     std::wstring summary = L"Correspondent : " + std::to_wstring(match) +
@@ -212,7 +199,8 @@ TEST(ListWindow, ClosingTheProgramWhileItChecks) {
 }
 
 // At 144 dpi every place and size is half as large again; a clear-signed list whose signature
-// block is broken shows the line that says so above the rows, and is not authentic.
+// block is broken shows the line that says so above the rows, beside the trusted keys' button,
+// and is not authentic.
 TEST(ListWindow, ClearSignedAt144Dpi) {
     const probe::SystemDpi dpi(144);
     probe::TempFolder folder;
@@ -240,10 +228,16 @@ TEST(ListWindow, ClearSignedAt144Dpi) {
     EXPECT_EQ(TextOf(GetDlgItem(window, L_Signature)),
               L"Signature INVALIDE : la liste a \u00e9t\u00e9 alt\u00e9r\u00e9e hors de sa "
               L"partie sign\u00e9e");
-    const RECT signature = Place(window, L_Signature);
-    EXPECT_EQ(signature.top, 15);
+    // One line, beside "Clés de confiance…" (no key to import), both above the rows.
+    const RECT signature = Place(window, L_Signature), keys = Place(window, B_TrustedKeys);
+    EXPECT_FALSE(Shown(window, B_ImportKey));
+    EXPECT_EQ(keys.top, 15);
+    EXPECT_EQ(keys.right, 885);
+    EXPECT_EQ(keys.bottom - keys.top, 38);
     EXPECT_EQ(signature.bottom - signature.top, 24);
-    EXPECT_EQ(Place(window, LV_Entries).top, signature.bottom + 9);
+    EXPECT_EQ(signature.top, 15 + (38 - 24) / 2) << "centred on the button";
+    EXPECT_LT(signature.right, keys.left);
+    EXPECT_EQ(Place(window, LV_Entries).top, keys.bottom + 9);
     probe::SaveScreenshot(window, L"window-list-144dpi.png");
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <commctrl.h>
 #include <cstring>
+#include <shlobj.h>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -311,6 +312,34 @@ std::wstring ChildTexts(HWND window) {
     std::wstring texts;
     EnumChildWindows(window, AddChildText, reinterpret_cast<LPARAM>(&texts));
     return texts;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[1024] = {};
+    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+bool Shown(HWND window, int id) {
+    return (GetWindowLongW(GetDlgItem(window, id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+RECT Place(HWND window, int id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(window, id), &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void DropFile(HWND window, const std::wstring& path) {
+    const std::size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+    const HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    path.copy(reinterpret_cast<wchar_t*>(header + 1), path.size());
+    GlobalUnlock(drop);
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
 }
 
 std::wstring ClipboardText() {

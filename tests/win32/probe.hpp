@@ -73,6 +73,15 @@ HWND FindShown(const Program& program, const wchar_t* windowClass);
 std::wstring ListCellText(HWND list, int item, int subItem);
 // The texts of a window's children, one after the other (a message box's message).
 std::wstring ChildTexts(HWND window);
+// A window's text, read across processes.
+std::wstring TextOf(HWND window);
+// Whether a window's child of that identifier is shown, and its place in the window's client area.
+bool Shown(HWND window, int id);
+RECT Place(HWND window, int id);
+
+// A file dropped on a window of this process, as Explorer drops one (a drop's handle lives in the
+// window's own process).
+void DropFile(HWND window, const std::wstring& path);
 
 // The clipboard of the session, from this process.
 std::wstring ClipboardText();

@@ -94,10 +94,9 @@ TEST_F(WindowInProcess, HandPointerOverTheButtons) {
 
 } // namespace
 
-#include "behaviour/main_window.hpp"
-#include "win32/window_adapter.hpp"
+#include "own_window.hpp"
+#include "probe.hpp"
 
-#include <shlobj.h>
 #include <string>
 
 namespace {
@@ -105,13 +104,8 @@ namespace {
 // A file dropped on the window is chosen as the dialog chooses one. The drop's handle lives in
 // the window's own process, so this one makes the window.
 TEST(WindowDrop, DroppedFileIsChosen) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    win32::MainWindow window(GetModuleHandleW(nullptr));
-    window.Create();
-    win32::WindowAdapter adapter(window);
-    behaviour::MainWindow core(adapter, adapter);
-    adapter.Bind(core);
-    window.Show(SW_SHOWNOACTIVATE);
+    OwnWindow own;
+    win32::MainWindow& window = own.window();
 
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
@@ -120,20 +114,8 @@ TEST(WindowDrop, DroppedFileIsChosen) {
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     CloseHandle(file);
 
-    const std::size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
-    const HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    path.copy(reinterpret_cast<wchar_t*>(header + 1), path.size());
-    GlobalUnlock(drop);
-    SendMessageW(window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-    MSG message;
-    for (int i = 0; i < 50 && window.Text(win32::E_FileName).empty(); ++i) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-        Sleep(20);
-    }
+    probe::DropFile(window.Handle(), path);
+    own.RunUntil([&] { return !window.Text(win32::E_FileName).empty(); }, 1000);
     EXPECT_EQ(window.Text(win32::E_FileName), path);
     DeleteFileW(path.c_str());
 }
