@@ -76,9 +76,9 @@ TEST(ListCreationWindow, SettingsAndTheNameThatFollowsTheAlgorithm) {
                                      PathText(files.folder.path() / "sub")},
                               2);
     ASSERT_EQ(view.settingsShown, 1);
-    EXPECT_EQ(view.settings.algorithms,
-              (std::vector<std::u16string>{u"SHA-256", u"SHA-512", u"SHA-1", u"MD5",
-                                           u"BLAKE2b-512"}));
+    EXPECT_EQ(
+        view.settings.algorithms,
+        (std::vector<std::u16string>{u"SHA-256", u"SHA-512", u"SHA-1", u"MD5", u"BLAKE2b-512"}));
     EXPECT_EQ(view.settings.algorithm, 0u);
     EXPECT_EQ(view.settings.forms.size(), 2u);
     EXPECT_EQ(view.settings.listName, u"SHA256SUMS");
