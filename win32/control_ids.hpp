@@ -83,4 +83,11 @@ enum ControlId : int {
 };
 } // namespace creation
 
+// The part compute mode's open-file dialog adds to the system's: its one button.
+namespace open_dialog {
+enum ControlId : int {
+    B_ChooseFolder = 501,
+};
+} // namespace open_dialog
+
 } // namespace win32
