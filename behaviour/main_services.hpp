@@ -29,6 +29,9 @@ class MainServices : public ErrorBox {
 
     // The open-file dialog, modal: the chosen file's full path, nothing when cancelled.
     virtual std::optional<std::u16string> ChooseFile() = 0;
+    // The open-file dialog of compute mode, modal: one file or several may be chosen, or the
+    // folder it shows (main_texts::kChooseThisFolder). Their full paths; none when cancelled.
+    virtual std::vector<std::u16string> ChooseFilesOrFolder() = 0;
     // Replaces the clipboard's content with the text. Raises an error with the user's message
     // when the clipboard cannot be opened.
     virtual void SetClipboardText(const std::u16string& text) = 0;

@@ -3,10 +3,16 @@
 #include "digest/algorithm.hpp"
 
 #include <string>
+#include <string_view>
 
 // The main window's words that name the digest it checks: MD5 in compute mode and for an MD5
-// checksum (the window's own texts, unchanged), else the algorithm the checksum is a digest of.
+// checksum (the window's own texts, unchanged), else the algorithm the checksum is a digest of;
+// and the one word its open-file dialog adds.
 namespace behaviour::main_texts {
+
+// The open-file dialog's button, in compute mode, that chooses the folder it shows: a list is
+// made of its files. "&" marks the access key, as both toolkits read it.
+inline constexpr std::u16string_view kChooseThisFolder = u"Choisir ce &dossier";
 
 // "MD5", "SHA-256"; two that one checksum may be: "SHA-512 ou BLAKE2b-512". MD5 for none.
 std::u16string DigestName(digest::AlgorithmSet algorithms);

@@ -154,8 +154,23 @@ void MainWindow::B_OpenFileClick() {
     if (CheckRunning())
         return;
     EntryPoint([this] {
-        if (const auto chosen = services_.ChooseFile())
-            TakeChosenFile(*chosen);
+        if (controls_.Checked(Control::RB_Check)) {
+            if (const auto chosen = services_.ChooseFile())
+                TakeChosenFile(*chosen);
+            return;
+        }
+        // Compute mode: one file as before; several, or a folder, as a drop of them.
+        const std::vector<std::u16string> chosen = services_.ChooseFilesOrFolder();
+        switch (UseOfGiven(chosen)) {
+        case GivenUse::OneFile:
+            TakeChosenFile(chosen.front());
+            break;
+        case GivenUse::List:
+            services_.OpenCreationWindow(chosen);
+            break;
+        case GivenUse::Nothing:
+            break;
+        }
     });
 }
 
@@ -266,25 +281,38 @@ bool IsOneFile(const std::vector<std::u16string>& paths) {
 
 } // namespace
 
-bool MainWindow::AcceptsDrop(const std::vector<std::u16string>& paths) const {
+MainWindow::GivenUse MainWindow::UseOfGiven(const std::vector<std::u16string>& paths) const {
     if (CheckRunning() || paths.empty())
-        return false;
+        return GivenUse::Nothing;
     if (IsOneFile(paths))
-        return true;
+        return GivenUse::OneFile;
     // Several files or a folder: a list of them, in compute mode only.
-    return controls_.Checked(Control::RB_Calc) &&
-           std::none_of(paths.begin(), paths.end(), [](const auto& p) { return p.empty(); });
+    if (controls_.Checked(Control::RB_Calc) &&
+        std::none_of(paths.begin(), paths.end(), [](const auto& p) { return p.empty(); }))
+        return GivenUse::List;
+    return GivenUse::Nothing;
+}
+
+bool MainWindow::AcceptsDrop(const std::vector<std::u16string>& paths) const {
+    return UseOfGiven(paths) != GivenUse::Nothing;
 }
 
 void MainWindow::FilesDropped(const std::vector<std::u16string>& paths) {
-    if (!AcceptsDrop(paths))
-        return;
-    if (IsOneFile(paths) && IsKeyFileName(paths.front()))
-        EntryPoint([&] { services_.ImportKeyFile(paths.front()); });
-    else if (IsOneFile(paths))
+    switch (UseOfGiven(paths)) {
+    case GivenUse::OneFile:
+        // A key file dropped is offered to the trusted keys, never checked.
+        if (IsKeyFileName(paths.front())) {
+            EntryPoint([&] { services_.ImportKeyFile(paths.front()); });
+            break;
+        }
         TakeOutsideFile(paths.front());
-    else
+        break;
+    case GivenUse::List:
         EntryPoint([&] { services_.OpenCreationWindow(paths); });
+        break;
+    case GivenUse::Nothing:
+        break;
+    }
 }
 
 void MainWindow::CancelCheck() {

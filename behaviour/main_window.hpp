@@ -42,6 +42,8 @@ class MainWindow {
     // selected: it raises nothing) or the window's bare surface (F_Main, which changes nothing).
     void ARB_Click(Control sender);
     void B_CheckClick();
+    // The open-file dialog: one file in verify mode; in compute mode one file, several or a
+    // folder, each taken as a drop of them is (FilesDropped).
     void B_OpenFileClick();
     void B_CopyClick();
     void B_CloseClick();
@@ -76,6 +78,10 @@ class MainWindow {
     struct Check;
 
     template <typename Step> void EntryPoint(Step step) noexcept { Guard(services_, step); }
+
+    // What paths given at once (dropped, or chosen in compute mode's dialog) become.
+    enum class GivenUse { Nothing, OneFile, List };
+    GivenUse UseOfGiven(const std::vector<std::u16string>& paths) const;
 
     std::u16string GetFileNameText() const;
     std::u16string GetChecksumText() const;

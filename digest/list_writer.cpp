@@ -8,6 +8,7 @@ const std::vector<CreatableAlgorithm>& CreatableAlgorithms() {
         {Algorithm::Sha512, "SHA512", u"SHA512SUMS"},
         {Algorithm::Sha1, "SHA1", u"SHA1SUMS"},
         {Algorithm::Md5, "MD5", u"MD5SUMS"},
+        {Algorithm::Blake2b512, "BLAKE2b", u"B2SUMS"},
     };
     return kCreatable;
 }

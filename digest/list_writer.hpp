@@ -19,8 +19,8 @@ enum class ListForm {
 // An algorithm a new list may be made with, its tag and the list's usual name.
 struct CreatableAlgorithm {
     Algorithm algorithm;
-    std::string_view tag;          // "SHA256", as --tag writes it
-    std::u16string_view listName;  // "SHA256SUMS"
+    std::string_view tag;          // "SHA256", "BLAKE2b", as --tag writes it
+    std::u16string_view listName;  // "SHA256SUMS", "B2SUMS"
 };
 
 // The algorithms a list may be made with, in the order they are offered; SHA-256 first.

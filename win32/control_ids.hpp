@@ -98,4 +98,11 @@ enum ControlId : int {
 };
 } // namespace keys
 
+// The part compute mode's open-file dialog adds to the system's: its one button.
+namespace open_dialog {
+enum ControlId : int {
+    B_ChooseFolder = 501,
+};
+} // namespace open_dialog
+
 } // namespace win32

@@ -288,6 +288,16 @@ LRESULT ListCreationWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                          : list_);
         }
         return 0;
+    case WM_NEXTDLGCTL: {
+        // What the dialog keys ask of a window that is no dialog: a caption's access key moves
+        // the focus to its field, as a dialog's own procedure does.
+        HWND next = reinterpret_cast<HWND>(wParam);
+        if (LOWORD(lParam) == 0)
+            next = GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+        if (next != nullptr)
+            SetFocus(next);
+        return 0;
+    }
     case WM_CLOSE:
         DestroyWindow(window_);
         return 0;

@@ -8,7 +8,6 @@
 #include "win32/table_keys.hpp"
 #include "win32/wide.hpp"
 
-#include <commdlg.h>
 #include <richedit.h> // EM_CANREDO, which a plain edit answers too
 #include <vector>
 
@@ -172,19 +171,17 @@ void WindowAdapter::SetToolTip(Control control, const std::u16string& text) {
 // --- The services
 
 std::optional<std::u16string> WindowAdapter::ChooseFile() {
-    // The classic dialog, every file listed, the last choice offered again.
-    std::vector<wchar_t> name(32768, L'\0');
-    lastChosen_.copy(name.data(), std::min(lastChosen_.size(), name.size() - 1));
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window_.Handle();
-    dialog.lpstrFile = name.data();
-    dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&dialog))
+    const auto chosen = openDialog_.ChooseFile(window_.Handle());
+    if (!chosen)
         return std::nullopt;
-    lastChosen_ = name.data();
-    return U16(lastChosen_);
+    return U16(*chosen);
+}
+
+std::vector<std::u16string> WindowAdapter::ChooseFilesOrFolder() {
+    std::vector<std::u16string> paths;
+    for (const std::wstring& path : openDialog_.ChooseFilesOrFolder(window_.Handle()))
+        paths.push_back(U16(path));
+    return paths;
 }
 
 void WindowAdapter::SetClipboardText(const std::u16string& text) {

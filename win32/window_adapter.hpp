@@ -6,6 +6,7 @@
 #include "win32/list_creation_window.hpp"
 #include "win32/list_window.hpp"
 #include "win32/main_window.hpp"
+#include "win32/open_dialog.hpp"
 #include "win32/posted_tasks.hpp"
 #include "win32/progress_window.hpp"
 #include "win32/trusted_keys_window.hpp"
@@ -44,6 +45,7 @@ class WindowAdapter final : public behaviour::MainControls,
 
     // behaviour::MainServices
     std::optional<std::u16string> ChooseFile() override;
+    std::vector<std::u16string> ChooseFilesOrFolder() override;
     void SetClipboardText(const std::u16string& text) override;
     void Post(std::function<void()> task) override;
     void RefuseInput(bool refused) override { refused_ = refused; }
@@ -95,7 +97,7 @@ class WindowAdapter final : public behaviour::MainControls,
     behaviour::MainWindow* core_ = nullptr;
     bool refused_ = false;
     std::array<bool, ActionCount> enabled_{true, true, true, true, true};
-    std::wstring lastChosen_;
+    OpenDialog openDialog_;
     ProgressWindow progress_;
     PostedTasks tasks_;
     int listsChecking_ = 0; // before the windows, which tell it as they go

@@ -1,5 +1,6 @@
 #include "window/FMain.hpp"
 
+#include "behaviour/main_texts.hpp"
 #include "digest/usable_cores.hpp"
 #include "edition/UEdition.hpp"
 #include "window/accessible_controls.hpp"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <algorithm>
 #include <array>
@@ -493,31 +496,68 @@ void TF_Main::ShowWholeTextHint(QWidget* widget) {
 
 // ---- The services the behaviour asks for -----------------------------------------------------
 
-std::optional<QString> TF_Main::ExecuteOpenDialog() {
-    if (fileChooser_)
-        return fileChooser_();
+std::optional<QStringList> TF_Main::ExecuteOpenDialog(bool severalOrFolder) {
+    if (fileChooser_) {
+        const auto answer = fileChooser_();
+        if (!answer)
+            return std::nullopt;
+        return QStringList{*answer};
+    }
     // A new dialog at each opening: none lists the current folder before the user asks for
     // it, and nothing of an earlier one (its completion list) is left over the window. The
     // desktop's own dialog is used where its platform theme or portal offers one.
     KeepSettingsOffDisk(); // its folders and history stay within the run
     QFileDialog OpenDialog1(this);
     OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1.setFileMode(QFileDialog::AnyFile);
+    OpenDialog1.setFileMode(severalOrFolder ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
     OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!lastChosenFile_.isEmpty())
+    if (lastChosenIsFolder_)
+        OpenDialog1.setDirectory(lastChosenFile_);
+    else if (!lastChosenFile_.isEmpty())
         OpenDialog1.selectFile(lastChosenFile_); // its folder and its name
-    if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
+    // Compute mode's dialog also chooses the folder it shows. The button lives in Qt's own
+    // dialog: the desktop's has no room for one.
+    constexpr int kFolderChosen = 2;
+    if (severalOrFolder) {
+        OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
+        auto* buttons = OpenDialog1.findChild<QDialogButtonBox*>();
+        QPushButton* chooseFolder =
+            buttons->addButton(Q(std::u16string(behaviour::main_texts::kChooseThisFolder)),
+                               QDialogButtonBox::ActionRole);
+        chooseFolder->setObjectName(QStringLiteral("B_ChooseFolder"));
+        connect(chooseFolder, &QPushButton::clicked, &OpenDialog1,
+                [&OpenDialog1] { static_cast<QDialog&>(OpenDialog1).done(kFolderChosen); });
+    }
+    const int answer = OpenDialog1.exec();
+    if (answer == kFolderChosen) {
+        lastChosenFile_ = OpenDialog1.directory().absolutePath();
+        lastChosenIsFolder_ = true;
+        return QStringList{QDir::toNativeSeparators(lastChosenFile_)};
+    }
+    const QStringList chosen = OpenDialog1.selectedFiles();
+    if (answer != QDialog::Accepted || chosen.isEmpty())
         return std::nullopt;
-    lastChosenFile_ = OpenDialog1.selectedFiles().constFirst();
-    return QDir::toNativeSeparators(lastChosenFile_);
+    lastChosenFile_ = chosen.constFirst();
+    lastChosenIsFolder_ = false;
+    QStringList paths;
+    for (const QString& path : chosen)
+        paths << QDir::toNativeSeparators(path);
+    return paths;
 }
 
 std::optional<std::u16string> TF_Main::ChooseFile() {
-    const auto chosen = ExecuteOpenDialog();
+    const auto chosen = ExecuteOpenDialog(false);
     if (!chosen)
         return std::nullopt;
-    return U16(*chosen);
+    return U16(chosen->constFirst());
+}
+
+std::vector<std::u16string> TF_Main::ChooseFilesOrFolder() {
+    std::vector<std::u16string> paths;
+    for (const QString& path : ExecuteOpenDialog(true).value_or(QStringList()))
+        paths.push_back(U16(path));
+    return paths;
 }
 
 void TF_Main::SetClipboardText(const std::u16string& text) {

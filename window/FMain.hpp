@@ -66,7 +66,8 @@ class TF_Main : public QWidget,
         listCheckOneAtATime_ = oneAtATime;
     }
 
-    // Answers the open-file dialog instead of showing it: a chosen path, or nothing for cancel.
+    // Answers the open-file dialog instead of showing it: a chosen path, or nothing for cancel
+    // (in compute mode too, where the dialog would allow several or a folder).
     using FileChooser = std::function<std::optional<QString>()>;
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
 
@@ -96,7 +97,9 @@ class TF_Main : public QWidget,
     void AddButtonShortcuts();
     void CentreInWorkArea();
     void SetCaption(QLabel* label, const QString& text);
-    std::optional<QString> ExecuteOpenDialog();
+    // The open-file dialog: one file, or in compute mode one or several, or the folder it
+    // shows; nothing when cancelled.
+    std::optional<QStringList> ExecuteOpenDialog(bool severalOrFolder);
     digest::ListCheckSettings ListCheckSettings() const;
     void ShowListWindow(ListCheckWindow* check);
     bool HandleFileDrag(QEvent* event);
@@ -117,6 +120,7 @@ class TF_Main : public QWidget,
 
     // The services the behaviour asks for.
     std::optional<std::u16string> ChooseFile() override;
+    std::vector<std::u16string> ChooseFilesOrFolder() override;
     void SetClipboardText(const std::u16string& text) override;
     void Post(std::function<void()> task) override;
     void RefuseInput(bool refused) override;
@@ -142,8 +146,10 @@ class TF_Main : public QWidget,
     // Keys for the two speed buttons, which never take the focus.
     QAction* OpenFileShortcut = nullptr;
     QAction* CopyDigestShortcut = nullptr;
-    // The last file chosen in the open-file dialog, offered again at its next opening.
+    // The last file chosen in the open-file dialog, or the folder, offered again at its next
+    // opening.
     QString lastChosenFile_;
+    bool lastChosenIsFolder_ = false;
     FileChooser fileChooser_;
     DigestProgress::Watcher progressWatcher_;
     unsigned listCheckCores_ = 0;

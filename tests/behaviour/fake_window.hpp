@@ -78,7 +78,17 @@ class PostedTasks {
 // stands for the window's.
 class Services : public behaviour::MainServices {
   public:
-    std::optional<std::u16string> ChooseFile() override { return chosen; }
+    std::optional<std::u16string> ChooseFile() override {
+        ++oneFileDialogs;
+        return chosen;
+    }
+    // Answered with chosenPaths, or with `chosen` alone when there are none.
+    std::vector<std::u16string> ChooseFilesOrFolder() override {
+        ++severalFilesDialogs;
+        if (chosenPaths.empty() && chosen)
+            return {*chosen};
+        return chosenPaths;
+    }
     void SetClipboardText(const std::u16string& text) override;
     void Post(std::function<void()> task) override;
     void RefuseInput(bool refused) override { refusals.push_back(refused); }
@@ -108,6 +118,8 @@ class Services : public behaviour::MainServices {
     std::size_t postedCount() const { return tasks_.count(); }
 
     std::optional<std::u16string> chosen;
+    std::vector<std::u16string> chosenPaths;
+    int oneFileDialogs = 0, severalFilesDialogs = 0;
     std::u16string clipboard;
     bool clipboardFails = false;
     std::vector<bool> refusals;

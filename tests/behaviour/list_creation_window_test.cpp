@@ -76,8 +76,9 @@ TEST(ListCreationWindow, SettingsAndTheNameThatFollowsTheAlgorithm) {
                                      PathText(files.folder.path() / "sub")},
                               2);
     ASSERT_EQ(view.settingsShown, 1);
-    EXPECT_EQ(view.settings.algorithms,
-              (std::vector<std::u16string>{u"SHA-256", u"SHA-512", u"SHA-1", u"MD5"}));
+    EXPECT_EQ(
+        view.settings.algorithms,
+        (std::vector<std::u16string>{u"SHA-256", u"SHA-512", u"SHA-1", u"MD5", u"BLAKE2b-512"}));
     EXPECT_EQ(view.settings.algorithm, 0u);
     EXPECT_EQ(view.settings.forms.size(), 2u);
     EXPECT_EQ(view.settings.listName, u"SHA256SUMS");
@@ -87,6 +88,9 @@ TEST(ListCreationWindow, SettingsAndTheNameThatFollowsTheAlgorithm) {
     window.ChooseAlgorithm(3);
     EXPECT_EQ(view.settings.listName, u"MD5SUMS");
     EXPECT_EQ(window.algorithm(), digest::Algorithm::Md5);
+    window.ChooseAlgorithm(4);
+    EXPECT_EQ(view.settings.listName, u"B2SUMS");
+    EXPECT_EQ(window.algorithm(), digest::Algorithm::Blake2b512);
     window.ChooseAlgorithm(1);
     EXPECT_EQ(view.settings.listName, u"SHA512SUMS");
     // A name of the user's own stays whatever the algorithm; the usual one follows it again.

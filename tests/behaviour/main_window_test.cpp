@@ -601,6 +601,48 @@ TEST(MainWindow, TheDialogChoosesAFile) {
     EXPECT_EQ(w.Text(Control::E_FileHash), "");
 }
 
+// In compute mode the dialog may choose several files or a folder, which open the creation
+// window as a drop of them does; one file is taken as before. Verify mode asks for one file.
+TEST(MainWindow, TheDialogOfComputeModeChoosesSeveralFilesOrAFolder) {
+    fake::TempDir dir;
+    const std::u16string abc = dir.Write("abc.txt", "abc");
+    const std::u16string other = dir.Write("autre.txt", "autre");
+    const std::u16string folder = dir.Path("dossier");
+    std::filesystem::create_directory(std::filesystem::path(folder));
+    struct Case {
+        const char* label;
+        std::vector<std::u16string> chosen;
+        std::u16string fileName;
+        bool list;
+    };
+    const Case cases[] = {
+        {"one file", {abc}, abc, false},
+        {"two files", {abc, other}, u"", true},
+        {"a folder", {folder}, u"", true},
+        {"cancelled", {}, u"", false},
+    };
+    for (const Case& c : cases) {
+        fake::Window w;
+        w.Select(Control::RB_Calc);
+        w.services.chosenPaths = c.chosen;
+        w.core.B_OpenFileClick();
+        w.services.RunPostedUntil([&] { return !w.core.LookingUp(); });
+        EXPECT_EQ(w.services.severalFilesDialogs, 1) << c.label;
+        EXPECT_EQ(w.services.oneFileDialogs, 0) << c.label;
+        EXPECT_EQ(w.controls.Text(Control::E_FileName), c.fileName) << c.label;
+        EXPECT_EQ(w.services.creations, c.list ? std::vector<std::vector<std::u16string>>{c.chosen}
+                                               : std::vector<std::vector<std::u16string>>{})
+            << c.label;
+    }
+    fake::Window w;
+    w.services.chosen = abc;
+    w.core.B_OpenFileClick();
+    w.services.RunPostedUntil([&] { return !w.core.LookingUp(); });
+    EXPECT_EQ(w.services.oneFileDialogs, 1);
+    EXPECT_EQ(w.services.severalFilesDialogs, 0);
+    EXPECT_EQ(w.controls.Text(Control::E_FileName), abc);
+}
+
 TEST(MainWindow, CloseButtonClosesTheWindow) {
     fake::Window w;
     w.core.B_CloseClick();

@@ -3,6 +3,7 @@
 // writes nothing, files that cannot be read, the confirmations before writing, and a folder
 // that refuses the list or a disk that is full, which leave the old list whole.
 #include "digest/checksum_list.hpp"
+#include "digest/list_check.hpp"
 #include "digest/list_creation.hpp"
 #include "digest/read_hook.hpp"
 #include "test_support.hpp"
@@ -106,7 +107,8 @@ TEST(ListCreation, ListsReadBackCleanByTheSystemsToolsAndOurParser) {
     const Case cases[] = {{Algorithm::Sha256, "sha256sum"},
                           {Algorithm::Sha512, "sha512sum"},
                           {Algorithm::Sha1, "sha1sum"},
-                          {Algorithm::Md5, "md5sum"}};
+                          {Algorithm::Md5, "md5sum"},
+                          {Algorithm::Blake2b512, "b2sum"}};
     TempDir dir, copy;
     const std::vector<std::string> names = AwkwardNames();
     WriteFiles(dir.path(), names);
@@ -128,13 +130,31 @@ TEST(ListCreation, ListsReadBackCleanByTheSystemsToolsAndOurParser) {
             const auto& walked = creation->walk()->files;
             for (std::size_t i = 0; i < entries->size(); ++i) {
                 EXPECT_EQ((*entries)[i].name, walked[i].name);
-                EXPECT_EQ((*entries)[i].algorithm, c.algorithm);
+                // 128 digits without a tag may be either digest; a tag says which.
+                EXPECT_TRUE((*entries)[i].Candidates().Has(c.algorithm));
+                if (form == ListForm::Tags) {
+                    EXPECT_EQ((*entries)[i].algorithm, c.algorithm);
+                }
                 // The oracle is given a plain name: its own output escapes the others.
                 fs::remove(copy.path() / "plain");
                 fs::copy_file(dir.path() / Utf8Path(walked[i].name), copy.path() / "plain");
                 EXPECT_EQ((*entries)[i].checksum,
                           testing_support::ToolDigestOf(copy.path() / "plain", c.algorithm));
             }
+            // The list window's check finds every file good, by the list's own algorithm.
+            digest::ListCheck check(PathOf(list), {2, false});
+            ASSERT_TRUE(check.WaitEnded(std::chrono::seconds(60)));
+            std::size_t matched = 0;
+            for (const auto& [index, state] : check.TakeChanges()) {
+                if (state.outcome == digest::EntryOutcome::Reading)
+                    continue;
+                EXPECT_EQ(state.outcome, digest::EntryOutcome::Match) << walked[index].name;
+                EXPECT_EQ(state.matchedBy.value_or((*check.entries())[index].algorithm),
+                          c.algorithm)
+                    << walked[index].name;
+                ++matched;
+            }
+            EXPECT_EQ(matched, names.size());
         }
     }
 }

@@ -254,6 +254,7 @@ TEST(ListWriter, EachAlgorithmItsTagAndItsListsName) {
         {digest::Algorithm::Sha512, "SHA512", u"SHA512SUMS"},
         {digest::Algorithm::Sha1, "SHA1", u"SHA1SUMS"},
         {digest::Algorithm::Md5, "MD5", u"MD5SUMS"},
+        {digest::Algorithm::Blake2b512, "BLAKE2b", u"B2SUMS"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(digest::DefaultListName(c.algorithm), c.name);

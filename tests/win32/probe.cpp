@@ -380,20 +380,37 @@ TempFolder::TempFolder() {
     CreateDirectoryW(path_.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() {
+namespace {
+
+void RemoveFolder(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
-        do
-            DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
-        while (FindNextFileW(search, &found));
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolder(folder + L"\\" + name);
+            else
+                DeleteFileW((folder + L"\\" + name).c_str());
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryW(path_.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+} // namespace
+
+TempFolder::~TempFolder() {
+    RemoveFolder(path_);
 }
 
 std::wstring TempFolder::Write(const std::wstring& name, const std::string& bytes) const {
     const std::wstring path = path_ + L"\\" + name;
+    for (std::size_t slash = name.find(L'\\'); slash != std::wstring::npos;
+         slash = name.find(L'\\', slash + 1))
+        CreateDirectoryW((path_ + L"\\" + name.substr(0, slash)).c_str(), nullptr);
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;

@@ -88,11 +88,12 @@ std::wstring ClipboardText();
 void SetClipboardText(const std::wstring& text);
 void EmptyTheClipboard();
 
-// A file in a folder of the probe's own, removed with it.
+// A file in a folder of the probe's own, removed with it and all it holds.
 class TempFolder {
   public:
     TempFolder();
     ~TempFolder();
+    // name may hold folders ("sous\\c.txt"), made as needed.
     std::wstring Write(const std::wstring& name, const std::string& bytes) const;
     // A file of that size of which the system stores nothing: zeros, read for a good while.
     std::wstring WriteEmpty(const std::wstring& name, long long size) const;

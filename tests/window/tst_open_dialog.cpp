@@ -1,8 +1,11 @@
 // The real open-file dialog: Qt's own texts in the user's language, the last choice offered
-// again, and a start-up that reads nothing of the current folder.
+// again, a start-up that reads nothing of the current folder, and in compute mode several files
+// or the folder it shows, which open the creation window.
+#include "window/list_creation_dialog.hpp"
 #include "window/qt_translations.hpp"
 #include "window_fixture.hpp"
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QKeySequence>
@@ -77,6 +80,25 @@ DialogSeen OpenDialog(const WindowFixture& f, std::function<void(QFileDialog&)> 
     });
     f.click(f.speedButton("B_OpenFile"));
     return seen;
+}
+
+// Names typed into the dialog's field as a user types them, then Enter until it takes them:
+// the first Enter may only close the completion list.
+void TypeAndEnter(QFileDialog& dialog, const QString& text) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    edit->setFocus();
+    QTest::keyClicks(edit, text, Qt::NoModifier, 10);
+    const QString folder = dialog.directory().absolutePath();
+    for (int enter = 0;
+         enter < 3 && dialog.isVisible() && dialog.directory().absolutePath() == folder; ++enter) {
+        QTest::qWait(50); // the completion list comes from a listing in the background
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+}
+
+// The creation windows open over the main window, closed and gone at the end of the test.
+QList<ListCreationDialog*> CreationWindows(const WindowFixture& f) {
+    return f.window->findChildren<ListCreationDialog*>(QStringLiteral("F_ListCreation"));
 }
 
 QStringList VisibleWindowsBesides(const QWidget* main) {
@@ -190,6 +212,75 @@ class OpenDialogTest : public QObject {
         QCOMPARE(second.name, QString("abc.txt"));
         QVERIFY(f.widget("I_Match")->isVisible()); // cancelled: nothing changed
         QCOMPARE(f.edit("E_FileName")->text(), QDir::toNativeSeparators(files.abc));
+    }
+
+    // Compute mode: the dialog takes several files, which open the creation window as a drop
+    // of them does, or with "Choisir ce dossier" the folder it shows; one file fills the field
+    // as before. Verify mode's dialog takes one file and has no such button.
+    void computeModeChoosesSeveralFilesOrTheFolderShown() {
+        WindowFixture f;
+        SampleFiles files;
+        files.write("b.txt", "b");
+        f.window->setFileChooser({});
+        const QString folder = QDir::toNativeSeparators(files.dir.path());
+
+        const DialogSeen verify = OpenDialog(f, [&](QFileDialog& dialog) {
+            QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
+            QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("B_ChooseFolder")));
+            dialog.reject();
+        });
+        QVERIFY(verify.opened);
+
+        f.click(f.radio("RB_Calc"));
+        // Two files typed as the dialog quotes them: the creation window, on both.
+        const DialogSeen several = OpenDialog(f, [&](QFileDialog& dialog) {
+            QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
+            dialog.setDirectory(files.dir.path());
+            TypeAndEnter(dialog, QStringLiteral("\"abc.txt\" \"b.txt\""));
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        QVERIFY(several.opened);
+        QTRY_COMPARE(CreationWindows(f).size(), 1);
+        ListCreationDialog* creation = CreationWindows(f).constFirst();
+        QCOMPARE(creation->findChild<QLineEdit*>(QStringLiteral("E_ListFolder"))->text(), folder);
+        QTest::mouseClick(creation->findChild<QPushButton*>(QStringLiteral("B_Start")),
+                          Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([creation] { return creation->ended(); }, 20000));
+        const QAbstractItemModel* rows =
+            creation->findChild<QAbstractItemView*>(QStringLiteral("LV_Files"))->model();
+        QCOMPARE(rows->rowCount(), 2); // the two chosen, not the folder's other files
+        QCOMPARE(rows->index(1, 0).data().toString(), QStringLiteral("b.txt"));
+        QVERIFY(f.edit("E_FileName")->text().isEmpty());
+        delete creation;
+
+        // "Choisir ce dossier", clicked in a folder: the creation window, on that folder.
+        const DialogSeen folderChosen = OpenDialog(f, [&](QFileDialog& dialog) {
+            auto* chooseFolder = dialog.findChild<QPushButton*>(QStringLiteral("B_ChooseFolder"));
+            QVERIFY(chooseFolder && chooseFolder->isVisible());
+            QCOMPARE(chooseFolder->text(), QStringLiteral("Choisir ce &dossier"));
+            dialog.setDirectory(files.dir.path());
+            QTest::mouseClick(chooseFolder, Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        QVERIFY(folderChosen.opened);
+        QTRY_COMPARE(CreationWindows(f).size(), 1);
+        creation = CreationWindows(f).constFirst();
+        QCOMPARE(creation->findChild<QLineEdit*>(QStringLiteral("E_ListFolder"))->text(), folder);
+        delete creation;
+
+        // One file, as before; the dialog opens where the folder was chosen.
+        const DialogSeen one = OpenDialog(f, [&](QFileDialog& dialog) {
+            QCOMPARE(dialog.directory().absolutePath(), QDir(files.dir.path()).absolutePath());
+            TypeAndEnter(dialog, QStringLiteral("abc.txt"));
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        QVERIFY(one.opened);
+        QCOMPARE(f.edit("E_FileName")->text(), QDir::toNativeSeparators(files.abc));
+        QVERIFY(CreationWindows(f).isEmpty());
+        QVERIFY(f.button("B_Check")->isEnabled());
     }
 
     void qtTextsFollowTheLocale_data() {
