@@ -89,7 +89,7 @@ struct ListCheck::Shared {
            ListCheckSettings settings)
         : listPath(std::move(path)), given(std::move(given)), settings(std::move(settings)) {}
 
-    class Lanes;
+    class Entries;
 
     void Run(std::size_t worker);
     void Prepare();
@@ -140,18 +140,16 @@ struct ListCheck::Shared {
 
 // The entries as the lanes of one reading thread take them: MD5 entries go through the lanes,
 // the others are checked one by one on the way, as before the lanes.
-class ListCheck::Shared::Lanes final : public LaneItems {
+class ListCheck::Shared::Entries final : public LaneItems {
   public:
-    Lanes(Shared& shared, ReadingNow& worker)
+    Entries(Shared& shared, ReadingNow& worker)
         : LaneItems(shared.next, shared.list->size()), s_(shared), worker_(worker) {}
 
     bool InLanes(std::size_t item) const override {
         return (*s_.list)[item].algorithm == Algorithm::Md5;
     }
     void DigestAlone(std::size_t item) override { s_.CheckEntry(item, worker_); }
-    const std::u16string& PathOf(std::size_t item) const override {
-        return (*s_.list)[item].path;
-    }
+    const std::u16string& PathOf(std::size_t item) const override { return (*s_.list)[item].path; }
     std::uint64_t CountedSize(std::size_t item) const override {
         return s_.sizes.empty() ? 0 : s_.sizes[item];
     }
@@ -334,8 +332,8 @@ void ListCheck::Shared::Run(std::size_t worker) {
         }
     }
     if (worker < filesAtOnce.load()) {
-        Lanes lanes(*this, workers[worker]);
-        DigestInLanes(lanes, workers[worker], bytesOfFilesDone, cancelled, seeks);
+        Entries entries(*this, workers[worker]);
+        DigestInLanes(entries, workers[worker], bytesOfFilesDone, cancelled, seeks);
     }
     WorkerEnded();
 }

@@ -45,7 +45,7 @@ struct ListCreation::Shared {
     Shared(WalkRequest request, CreationSettings settings)
         : request(std::move(request)), settings(settings) {}
 
-    class Lanes;
+    class Files;
 
     void Run(std::size_t worker);
     void Prepare();
@@ -89,9 +89,9 @@ struct ListCreation::Shared {
 // The walked files as one reading thread takes them. With MD5 they go through the lanes, but
 // for a large file whose reads run ahead on a thread of their own; with the other algorithms
 // each is digested alone.
-class ListCreation::Shared::Lanes final : public LaneItems {
+class ListCreation::Shared::Files final : public LaneItems {
   public:
-    Lanes(Shared& shared, ReadingNow& worker, bool coreFree)
+    Files(Shared& shared, ReadingNow& worker, bool coreFree)
         : LaneItems(shared.next, shared.walk->files.size()), s_(shared), worker_(worker),
           coreFree_(coreFree) {}
 
@@ -100,9 +100,7 @@ class ListCreation::Shared::Lanes final : public LaneItems {
     const std::u16string& PathOf(std::size_t item) const override {
         return s_.walk->files[item].path;
     }
-    std::uint64_t CountedSize(std::size_t item) const override {
-        return s_.walk->files[item].size;
-    }
+    std::uint64_t CountedSize(std::size_t item) const override { return s_.walk->files[item].size; }
     void Digested(std::size_t item, const std::u16string& digest) override {
         s_.digests[item] = Ascii(digest);
         s_.SetState(item, {CreationOutcome::Done, {}});
@@ -294,11 +292,11 @@ void ListCreation::Shared::Run(std::size_t worker) {
     if (worker < filesAtOnce.load()) {
         // Reads ahead only where a core would otherwise wait on them.
         const bool coreFree = filesAtOnce.load() == 1 && settings.cores >= 2;
-        Lanes lanes(*this, workers[worker], coreFree);
+        Files files(*this, workers[worker], coreFree);
         if (settings.algorithm == Algorithm::Md5)
-            DigestInLanes(lanes, workers[worker], bytesOfFilesDone, cancelled, seeks);
+            DigestInLanes(files, workers[worker], bytesOfFilesDone, cancelled, seeks);
         else
-            DigestEachAlone(lanes, cancelled);
+            DigestEachAlone(files, cancelled);
     }
     WorkerEnded();
 }
@@ -331,8 +329,8 @@ void ListCreation::Shared::Prepare() {
     // for MD5, whose lanes would read several large files at once.
     if (workerCount >= 2 || settings.algorithm == Algorithm::Md5) {
         const ListReads reads = PlanListReads(
-            walk->files.size(), [this](std::size_t i) { return walk->files[i].path; },
-            workerCount, settings.oneAtATime);
+            walk->files.size(), [this](std::size_t i) { return walk->files[i].path; }, workerCount,
+            settings.oneAtATime);
         seeks = reads.seeks;
         filesAtOnce.store(reads.filesAtOnce);
     } else {
@@ -358,7 +356,8 @@ void ListCreation::Shared::DigestFile(std::size_t index, ReadingNow& worker, boo
     CreationState state;
     try {
         ReadingObserver observer(worker, tally, cancelled);
-        const ReadThread reads = ReadsAhead(index, coreFree) ? ReadThread::Ahead : ReadThread::Caller;
+        const ReadThread reads =
+            ReadsAhead(index, coreFree) ? ReadThread::Ahead : ReadThread::Caller;
         digests[index] = Ascii(FileDigest(file.path, settings.algorithm, &observer, reads));
         state.outcome = CreationOutcome::Done;
     } catch (...) {

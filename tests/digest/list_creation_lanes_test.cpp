@@ -99,12 +99,12 @@ TEST(ListCreationLanes, AFileFailingMidReadIsNamedUnreadableAndTheOthersAreWritt
     TempDir dir;
     // The failing ones first, while many files are left (the large one shares the lanes), and
     // last (alone).
-    std::vector<std::size_t> sizes = {FailingReads::kLarge, 100, FailingReads::kSmall, 300'000,
-                                      65'536, 0, 4096, 70'000};
+    std::vector<std::size_t> sizes = {
+        FailingReads::kLarge, 100, FailingReads::kSmall, 300'000, 65'536, 0, 4096, 70'000};
     for (std::size_t i = 0; i < 40; ++i)
         sizes.push_back(i * 1000);
-    sizes.insert(sizes.end(), {FailingReads::kSmall, FailingReads::kLarge, 1'000'000,
-                               FailingReads::kSmall + 1});
+    sizes.insert(sizes.end(),
+                 {FailingReads::kSmall, FailingReads::kLarge, 1'000'000, FailingReads::kSmall + 1});
     std::vector<std::string> failing, others;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string name = Numbered("f", i);
@@ -146,17 +146,18 @@ TEST(ListCreationLanes, ACancelWhileAReadIsHeldWritesNothing) {
     const std::size_t filesBefore = std::size_t(std::distance(before, fs::directory_iterator()));
     HeldReads held;
     {
-        ListCreation creation(WalkRequest{{PathOf(dir.path())}, PathOf(dir.path()), u"MD5SUMS", true},
-                              CreationSettings{Algorithm::Md5, 2, false});
+        ListCreation creation(
+            WalkRequest{{PathOf(dir.path())}, PathOf(dir.path()), u"MD5SUMS", true},
+            CreationSettings{Algorithm::Md5, 2, false});
         const auto start = std::chrono::steady_clock::now();
         while (creation.Reading().empty() &&
                std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_FALSE(creation.Reading().empty()) << "the held read names its file";
         EXPECT_FALSE(creation.Stop()) << "the threads held in a read are let go";
-        EXPECT_EQ(creation.Save(PathOf(dir.path() / "MD5SUMS"), ListForm::Lines, {true, true})
-                      .outcome,
-                  SaveOutcome::NotEnded);
+        EXPECT_EQ(
+            creation.Save(PathOf(dir.path() / "MD5SUMS"), ListForm::Lines, {true, true}).outcome,
+            SaveOutcome::NotEnded);
         held.Open();
         // Once the reads return, the threads end by themselves, every file cancelled, and still
         // nothing is written.
@@ -167,9 +168,9 @@ TEST(ListCreationLanes, ACancelWhileAReadIsHeldWritesNothing) {
             outcomes.at(index) = state.outcome;
         EXPECT_EQ(outcomes, std::vector(outcomes.size(), CreationOutcome::Cancelled));
         EXPECT_EQ(creation.ListText(ListForm::Lines), "");
-        EXPECT_EQ(creation.Save(PathOf(dir.path() / "MD5SUMS"), ListForm::Lines, {true, true})
-                      .outcome,
-                  SaveOutcome::NotEnded);
+        EXPECT_EQ(
+            creation.Save(PathOf(dir.path() / "MD5SUMS"), ListForm::Lines, {true, true}).outcome,
+            SaveOutcome::NotEnded);
     }
     const auto after = fs::directory_iterator(dir.path());
     EXPECT_EQ(std::size_t(std::distance(after, fs::directory_iterator())), filesBefore);

@@ -31,11 +31,15 @@ class FailingReads {
 #endif
 
     FailingReads() : previous_(digest::SetReadFunction(&Read)) {}
-    ~FailingReads() { digest::SetReadFunction(previous_); }
+    ~FailingReads() {
+        digest::SetReadFunction(previous_);
+    }
     FailingReads(const FailingReads&) = delete;
     FailingReads& operator=(const FailingReads&) = delete;
 
-    static bool Fails(std::uint64_t size) { return size == kSmall || size == kLarge; }
+    static bool Fails(std::uint64_t size) {
+        return size == kSmall || size == kLarge;
+    }
 
   private:
 #ifdef _WIN32
