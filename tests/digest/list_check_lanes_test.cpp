@@ -11,7 +11,6 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace digest;
@@ -131,11 +130,7 @@ TEST(ListCheckLanes, ACancelWhileAReadIsHeldEndsEveryEntryCancelled) {
     HeldReads held;
     {
         ListCheck check(std::move(entries), {2, false});
-        const auto start = std::chrono::steady_clock::now();
-        while (check.Reading().empty() &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_FALSE(check.Reading().empty()) << "the held read names its entry";
+        ASSERT_TRUE(NamesAFileRead(check)) << "the held read names its entry";
         EXPECT_FALSE(check.Stop()) << "the threads held in a read are let go";
         std::vector<EntryOutcome> outcomes(count, EntryOutcome::Waiting);
         for (auto& [index, state] : check.TakeChanges()) {

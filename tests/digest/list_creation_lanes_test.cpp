@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace digest;
@@ -149,11 +148,7 @@ TEST(ListCreationLanes, ACancelWhileAReadIsHeldWritesNothing) {
         ListCreation creation(
             WalkRequest{{PathOf(dir.path())}, PathOf(dir.path()), u"MD5SUMS", true},
             CreationSettings{Algorithm::Md5, 2, false});
-        const auto start = std::chrono::steady_clock::now();
-        while (creation.Reading().empty() &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_FALSE(creation.Reading().empty()) << "the held read names its file";
+        ASSERT_TRUE(NamesAFileRead(creation)) << "the held read names its file";
         EXPECT_FALSE(creation.Stop()) << "the threads held in a read are let go";
         EXPECT_EQ(
             creation.Save(PathOf(dir.path() / "MD5SUMS"), ListForm::Lines, {true, true}).outcome,

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -117,5 +118,15 @@ class HeldReads {
     static inline bool open_ = false;
     digest::ReadFunction previous_;
 };
+
+// Waits, 20 s at most, until the work (a list's check or creation) names a file it reads: one
+// whose read HeldReads holds. Whether it does.
+template <class Work> bool NamesAFileRead(const Work& work) {
+    const auto start = std::chrono::steady_clock::now();
+    while (work.Reading().empty() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !work.Reading().empty();
+}
 
 } // namespace testing_support
