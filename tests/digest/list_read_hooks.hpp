@@ -2,6 +2,7 @@
 
 // Reads of a list's files, failing or held, for the lists checked and made through the lanes.
 #include "digest/read_hook.hpp"
+#include "support/read_after.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -78,7 +79,7 @@ class HeldReads {
             std::lock_guard lock(mutex_);
             open_ = false;
         }
-        previous_ = digest::SetReadFunction(&Read);
+        previous_ = digest::SetReadFunction(&ReadAfter<&Pass>);
     }
     ~HeldReads() {
         Open();
@@ -100,18 +101,6 @@ class HeldReads {
         std::unique_lock lock(mutex_);
         opened_.wait_for(lock, std::chrono::seconds(20), [] { return open_; });
     }
-#ifdef _WIN32
-    static bool Read(digest::NativeHandle file, void* buffer, unsigned long size,
-                     unsigned long* got) {
-        Pass();
-        return ReadFile(file, buffer, size, got, nullptr) != 0;
-    }
-#else
-    static ssize_t Read(digest::NativeHandle fd, void* buffer, std::size_t size) {
-        Pass();
-        return read(fd, buffer, size);
-    }
-#endif
 
     static inline std::mutex mutex_;
     static inline std::condition_variable opened_;
