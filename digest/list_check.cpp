@@ -3,11 +3,8 @@
 #include "digest/digest_error.hpp"
 #include "digest/file_digest.hpp"
 #include "digest/file_exists.hpp"
-#include "digest/md5.hpp"
-#include "digest/md5_lanes.hpp"
-#include "digest/md5_lanes_scheduler.hpp"
+#include "digest/md5_lane_feed.hpp"
 #include "digest/native_file.hpp"
-#include "digest/read_ahead.hpp"
 #include "digest/storage.hpp"
 #include "digest/text_rules.hpp"
 #include "digest/thread_sync.hpp"
@@ -20,51 +17,6 @@
 namespace digest {
 
 namespace {
-
-// One file's bytes as the bar counts them: those read, up to the size it was given before the
-// first read (0 when the bar counts files), added as they come, so that files read in lanes,
-// several at once, move the bar as much as one read alone.
-class ReadTally {
-  public:
-    ReadTally(std::uint64_t size, std::atomic<std::uint64_t>& done) : size_(size), done_(done) {}
-    void Count(std::uint64_t bytesSoFar) {
-        const std::uint64_t counted = std::min(bytesSoFar, size_);
-        if (counted > counted_) {
-            done_.fetch_add(counted - counted_, std::memory_order_relaxed);
-            counted_ = counted;
-        }
-    }
-    // The file is read to its end: all its size counts, however many bytes it had.
-    void CountAll() { Count(size_); }
-
-  private:
-    std::uint64_t size_;
-    std::atomic<std::uint64_t>& done_;
-    std::uint64_t counted_ = 0;
-};
-
-// Tells the check how far its file is, and stops the reading once the check is cancelled.
-// Called for every read: a store and a load, on the worker's own cache line.
-class EntryObserver : public ReadObserver {
-  public:
-    EntryObserver(std::atomic<std::uint64_t>& size, std::atomic<std::uint64_t>& bytes,
-                  ReadTally& tally, const std::atomic<bool>& cancelled)
-        : size_(size), bytes_(bytes), tally_(tally), cancelled_(cancelled) {}
-    void Opened(std::uint64_t sizeAtOpen) override {
-        size_.store(sizeAtOpen, std::memory_order_relaxed);
-    }
-    bool Read(std::uint64_t bytesSoFar) override {
-        bytes_.store(bytesSoFar, std::memory_order_relaxed);
-        tally_.Count(bytesSoFar);
-        return !cancelled_.load(std::memory_order_relaxed);
-    }
-
-  private:
-    std::atomic<std::uint64_t>& size_;
-    std::atomic<std::uint64_t>& bytes_;
-    ReadTally& tally_;
-    const std::atomic<bool>& cancelled_;
-};
 
 // What became of an entry whose file did not open: absent, or unreadable for the system's
 // reason (only the unreadable show one).
@@ -83,36 +35,17 @@ EntryState AsWhatItIs(EntryState state, const std::u16string& path) {
     return state;
 }
 
-// What became of an entry whose open or read raised: the exception being handled.
-EntryState FailedState() {
-    EntryState state;
-    try {
-        throw;
-    } catch (const Cancelled&) {
-        state.outcome = EntryOutcome::Cancelled;
-    } catch (const FileOpenError& error) {
-        state = OpenFailedState(error.errorNumber());
-    } catch (const FileError& error) {
-        state.outcome = EntryOutcome::Unreadable;
-        state.reason = SystemErrorText(error.errorNumber());
-    } catch (const Error& error) {
-        state.outcome = EntryOutcome::Unreadable;
-        state.reason = error.message();
-    } catch (const std::exception& error) { // out of memory, or a thread that cannot start
-        state.outcome = EntryOutcome::Unreadable;
-        state.reason = Utf8ToUtf16(error.what());
+// What became of an entry whose file gave no digest.
+EntryState StateOf(const ReadFailure& failure) {
+    switch (failure.kind) {
+    case ReadFailure::Kind::Cancelled:
+        return {EntryOutcome::Cancelled, {}};
+    case ReadFailure::Kind::OpenFailed:
+        return OpenFailedState(failure.error);
+    case ReadFailure::Kind::ReadFailed:
+        break;
     }
-    return state;
-}
-
-std::u16string HexOf(const Md5::Digest& digest) {
-    static constexpr char16_t kDigits[] = u"0123456789abcdef";
-    std::u16string text(2 * digest.size(), u'0');
-    for (std::size_t i = 0; i < digest.size(); ++i) {
-        text[2 * i] = kDigits[digest[i] >> 4];
-        text[2 * i + 1] = kDigits[digest[i] & 15];
-    }
-    return text;
+    return {EntryOutcome::Unreadable, failure.reason};
 }
 
 // NamedEntries, made a few thousand entries at a time from the last to the first, each lot's
@@ -140,14 +73,6 @@ std::vector<ListEntry> NamedEntriesFreeing(const std::u16string& listPath,
     return named;
 }
 
-// What a lane's file is read in before the lanes hash it: a small file whole (most files of a
-// folder are smaller), a larger one a piece of this size at a time. 16 lanes of it, for each of
-// two threads, bound what the reads hold: 2 MiB.
-constexpr std::size_t kLaneBufferBytes = 64 * 1024;
-
-// The files asked whether they must be read one at a time: a few, from all along the list.
-constexpr std::size_t kStorageSamples = 16;
-
 // The most entries sized before the first is read, so that the bar counts bytes. Past that the
 // bar counts the files, each by the share read of it: sizing 20,000 small files first would
 // cost a sixth of their check.
@@ -158,25 +83,19 @@ constexpr std::size_t kMostEntriesSized = 1000;
 // What the check's threads share with it: kept alive by each thread, so that an abandoned
 // check's threads end on their own.
 struct ListCheck::Shared {
-    struct alignas(64) Worker {
-        std::atomic<std::uint64_t> size{0};  // of the file it reads now, at its open
-        std::atomic<std::uint64_t> bytes{0}; // read of it so far
-        std::atomic<std::size_t> entry{kNone};
-    };
-    static constexpr std::size_t kNone = SIZE_MAX;
+    static constexpr std::size_t kNone = ReadingNow::kNone;
 
     Shared(std::u16string path, std::optional<std::vector<ListEntry>> given,
            ListCheckSettings settings)
         : listPath(std::move(path)), given(std::move(given)), settings(std::move(settings)) {}
 
-    class LaneFeed;
+    class Entries;
 
     void Run(std::size_t worker);
-    void CheckInLanes(Worker& worker);
     void Prepare();
     void ReadList();
     void SizeSome();
-    void CheckEntry(std::size_t index, Worker& worker);
+    void CheckEntry(std::size_t index, ReadingNow& worker);
     void SetState(std::size_t index, EntryState state);
     void WorkerEnded();
 
@@ -190,15 +109,14 @@ struct ListCheck::Shared {
     ListProblem problem;
     std::optional<openpgp::SignatureOutcome> signature;
     std::atomic<unsigned> filesAtOnce{0};
-    // The files live where reads seek: a file is read to its end before the next opens, and
-    // only files read whole share the lanes.
+    // The files live where reads seek: only files read whole share the lanes.
     bool seeks = true;
 
     std::atomic<std::size_t> next{0}, nextToSize{0};
     std::atomic<bool> cancelled{false};
     std::atomic<std::uint64_t> bytesToRead{0}, bytesOfFilesDone{0};
     std::atomic<std::size_t> entriesDone{0};
-    std::unique_ptr<Worker[]> workers;
+    std::unique_ptr<ReadingNow[]> workers;
     std::size_t workerCount = 0;
 
     mutable Mutex mutex; // guards what follows
@@ -220,6 +138,34 @@ struct ListCheck::Shared {
     std::size_t running = 0;
 };
 
+// The entries as the lanes of one reading thread take them: MD5 entries go through the lanes,
+// the others are checked one by one on the way, as before the lanes.
+class ListCheck::Shared::Entries final : public LaneItems {
+  public:
+    Entries(Shared& shared, ReadingNow& worker)
+        : LaneItems(shared.next, shared.list->size()), s_(shared), worker_(worker) {}
+
+    bool InLanes(std::size_t item) const override {
+        return (*s_.list)[item].algorithm == Algorithm::Md5;
+    }
+    void DigestAlone(std::size_t item) override { s_.CheckEntry(item, worker_); }
+    const std::u16string& PathOf(std::size_t item) const override { return (*s_.list)[item].path; }
+    std::uint64_t CountedSize(std::size_t item) const override {
+        return s_.sizes.empty() ? 0 : s_.sizes[item];
+    }
+    void Digested(std::size_t item, const std::u16string& digest) override {
+        const bool same = SameTextNoCase(digest, (*s_.list)[item].checksum);
+        s_.SetState(item, {same ? EntryOutcome::Match : EntryOutcome::Mismatch, {}});
+    }
+    void Failed(std::size_t item, ReadFailure failure) override {
+        s_.SetState(item, AsWhatItIs(StateOf(failure), (*s_.list)[item].path));
+    }
+
+  private:
+    Shared& s_;
+    ReadingNow& worker_;
+};
+
 ListCheck::ListCheck(std::vector<ListEntry> entries, ListCheckSettings settings)
     : shared_(std::make_shared<Shared>(std::u16string(), std::move(entries), settings)) {
     Start(settings.cores >= 2 && shared_->given->size() >= 2 ? 2 : 1);
@@ -233,7 +179,7 @@ ListCheck::ListCheck(std::u16string listPath, ListCheckSettings settings)
 void ListCheck::Start(std::size_t workers) {
     Shared& s = *shared_;
     s.workerCount = workers;
-    s.workers = std::make_unique<Shared::Worker[]>(workers);
+    s.workers = std::make_unique<ReadingNow[]>(workers);
     s.running = workers;
     try {
         for (std::size_t i = 0; i < workers; ++i)
@@ -353,7 +299,7 @@ unsigned ListCheck::permilleDone() const {
     double files = double(s.entriesDone.load());
     for (std::size_t i = 0; i < s.workerCount; ++i) {
         const std::uint64_t size = s.workers[i].size.load(std::memory_order_relaxed);
-        if (s.workers[i].entry.load() != Shared::kNone && size > 0)
+        if (s.workers[i].item.load() != Shared::kNone && size > 0)
             files += double(std::min(s.workers[i].bytes.load(std::memory_order_relaxed), size)) /
                      double(size);
     }
@@ -364,7 +310,7 @@ std::vector<std::size_t> ListCheck::Reading() const {
     const Shared& s = *shared_;
     std::vector<std::size_t> reading;
     for (std::size_t i = 0; i < s.workerCount; ++i)
-        if (const std::size_t entry = s.workers[i].entry.load(); entry != Shared::kNone)
+        if (const std::size_t entry = s.workers[i].item.load(); entry != Shared::kNone)
             reading.push_back(entry);
     std::sort(reading.begin(), reading.end());
     return reading;
@@ -386,17 +332,8 @@ void ListCheck::Shared::Run(std::size_t worker) {
         }
     }
     if (worker < filesAtOnce.load()) {
-        CheckInLanes(workers[worker]);
-        // What is left once the check is cancelled.
-        for (;;) {
-            const std::size_t index = next.fetch_add(1);
-            if (index >= list->size())
-                break;
-            if (cancelled.load())
-                SetState(index, {EntryOutcome::Cancelled, {}});
-            else
-                CheckEntry(index, workers[worker]);
-        }
+        Entries entries(*this, workers[worker]);
+        DigestInLanes(entries, workers[worker], bytesOfFilesDone, cancelled, seeks);
     }
     WorkerEnded();
 }
@@ -432,17 +369,11 @@ void ListCheck::Shared::Prepare() {
         bytesToRead.store(sizedBytes);
     }
     // Asked even of one core: the lanes would read several large files at once.
-    if (settings.oneAtATime) {
-        seeks = *settings.oneAtATime;
-    } else if (list->size() >= 2) {
-        std::vector<std::u16string> samples;
-        const std::size_t step = std::max<std::size_t>(1, list->size() / kStorageSamples);
-        for (std::size_t i = 0; i < list->size() && samples.size() < kStorageSamples; i += step)
-            samples.push_back((*list)[i].path);
-        seeks = MustReadOneAtATime(samples);
-    }
-    const bool oneAtATime = seeks || settings.cores < 2 || workerCount < 2 || list->size() < 2;
-    filesAtOnce.store(oneAtATime ? 1 : 2);
+    const ListReads reads = PlanListReads(
+        list->size(), [this](std::size_t i) { return (*list)[i].path; }, workerCount,
+        settings.oneAtATime);
+    seeks = reads.seeks;
+    filesAtOnce.store(reads.filesAtOnce);
     {
         std::lock_guard lock(mutex);
         prepared = true;
@@ -500,15 +431,15 @@ void ListCheck::Shared::SizeSome() {
     }
 }
 
-void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
+void ListCheck::Shared::CheckEntry(std::size_t index, ReadingNow& worker) {
     const ListEntry& entry = (*list)[index];
     worker.size.store(0);
     worker.bytes.store(0);
-    worker.entry.store(index);
+    worker.item.store(index);
     ReadTally tally(sizes.empty() ? 0 : sizes[index], bytesOfFilesDone);
     EntryState state;
     try {
-        EntryObserver observer(worker.size, worker.bytes, tally, cancelled);
+        ReadingObserver observer(worker, tally, cancelled);
         // Both cores hash already: the reads stay on the thread that hashes them.
         if (entry.Candidates().size() > 1) {
             // 128 digits without a tag: SHA-512 and BLAKE2b-512 from one read.
@@ -524,269 +455,15 @@ void ListCheck::Shared::CheckEntry(std::size_t index, Worker& worker) {
                                                                        : EntryOutcome::Mismatch;
         }
     } catch (...) {
-        state = FailedState();
+        state = StateOf(CurrentReadFailure());
     }
     state = AsWhatItIs(std::move(state), entry.path);
     // Counted as done only once it is no longer counted as read: the share never overshoots. A
     // cancelled file counts what was read of it, so that a cancelled check says how far it went.
-    worker.entry.store(kNone);
+    worker.item.store(kNone);
     if (state.outcome != EntryOutcome::Cancelled)
         tally.CountAll();
     SetState(index, std::move(state));
-}
-
-// The lanes' source for one reading thread: it claims the next entries of the list, opens each
-// MD5 entry's file as a single check does and reads it, 4096 bytes a read, into a buffer of its
-// lane; the lanes hash it there. A small file is read whole before its lane starts; a larger one
-// a buffer at a time, as its lane asks. The reads stay on the thread that hashes them: with two
-// threads on two cores, a third thread a file would only take turns with them, and handing each
-// small file over would cost a wake-up as long as its hashing. Entries of other algorithms are
-// checked on the way, as before the lanes.
-class ListCheck::Shared::LaneFeed final : public Md5LaneSource {
-  public:
-    LaneFeed(Shared& shared, Worker& worker, const Md5LaneKernel& kernel)
-        : s_(shared), worker_(worker), slots_(kernel.lanes) {}
-
-    // Work that must wait until the lanes are empty: an entry of another algorithm, or a large
-    // file to be hashed alone, claimed while small files were still in lanes. Those small files
-    // are finished first, so that their results never wait for a large file's end.
-    bool HasWaitingWork() const { return waitingCheck_ || waitingAlone_; }
-
-    std::optional<std::uint64_t> NextMessage() override {
-        for (;;) {
-            if (s_.cancelled.load())
-                return std::nullopt;
-            if (waitingAlone_) {
-                Slot& slot = slots_[*waitingAlone_];
-                waitingAlone_.reset();
-                try {
-                    HashAlone(slot);
-                } catch (...) {
-                    Retire(slot, FailedState());
-                }
-                continue;
-            }
-            std::size_t index = 0;
-            if (waitingCheck_) {
-                index = *waitingCheck_;
-                waitingCheck_.reset();
-            } else {
-                index = s_.next.fetch_add(1);
-            }
-            if (index >= s_.list->size())
-                return std::nullopt;
-            const ListEntry& entry = (*s_.list)[index];
-            if (entry.algorithm != Algorithm::Md5) {
-                if (AnyBusy()) {
-                    waitingCheck_ = index;
-                    return std::nullopt;
-                }
-                s_.CheckEntry(index, worker_);
-                continue;
-            }
-            const std::size_t id = FreeSlot();
-            Slot& slot = slots_[id];
-            slot.Take(index, s_.sizes.empty() ? 0 : s_.sizes[index], s_.bytesOfFilesDone);
-            try {
-                worker_.size.store(0);
-                worker_.bytes.store(0);
-                worker_.entry.store(index);
-                NativeFile file = NativeFile::TryOpenForDigest(entry.path);
-                if (!file.isOpen()) {
-                    Retire(slot, OpenFailedState(file.openError()));
-                    continue;
-                }
-                slot.file.emplace(std::move(file));
-                worker_.size.store(slot.file->sizeAtOpen());
-                ReadBuffer(slot);
-                if (slot.atEnd) {
-                    slot.file.reset(); // fewer files held open while the lanes fill
-                } else if (!LargeInLanes()) {
-                    if (AnyBusy(id)) {
-                        waitingAlone_ = id;
-                        return std::nullopt;
-                    }
-                    HashAlone(slot);
-                }
-            } catch (...) {
-                Retire(slot, FailedState());
-                continue;
-            }
-            if (slot.done)
-                continue;
-            return id;
-        }
-    }
-
-    Md5Piece NextPiece(std::uint64_t id) override {
-        Slot& slot = slots_[id];
-        if (!slot.given) {
-            slot.given = true;
-            return {Md5Piece::Kind::Bytes, slot.buffer.get(), slot.filled};
-        }
-        if (slot.atEnd)
-            return {Md5Piece::Kind::End};
-        try {
-            ReadBuffer(slot);
-        } catch (...) {
-            slot.failure = FailedState();
-            return {Md5Piece::Kind::Failed};
-        }
-        return {Md5Piece::Kind::Bytes, slot.buffer.get(), slot.filled};
-    }
-
-    void Digested(std::uint64_t id, const Md5::Digest& digest) override {
-        Slot& slot = slots_[id];
-        Retire(slot, Compared(slot, digest));
-    }
-
-    void Failed(std::uint64_t id) override {
-        Slot& slot = slots_[id];
-        Retire(slot, std::move(slot.failure));
-    }
-
-    // After a stop: the files still in lanes end cancelled, with what was read of them.
-    void CancelTheRest() {
-        for (Slot& slot : slots_)
-            if (slot.busy)
-                Retire(slot, {EntryOutcome::Cancelled, {}});
-        if (waitingCheck_ && *waitingCheck_ < s_.list->size())
-            s_.SetState(*waitingCheck_, {EntryOutcome::Cancelled, {}});
-        waitingCheck_.reset();
-        waitingAlone_.reset();
-    }
-
-  private:
-    struct Slot {
-        std::size_t entry = kNone;
-        bool busy = false, given = false, atEnd = false, done = false;
-        std::optional<NativeFile> file;
-        std::unique_ptr<unsigned char[]> buffer;
-        std::size_t filled = 0;
-        std::uint64_t read = 0;
-        std::optional<ReadTally> tally;
-        EntryState failure;
-
-        void Take(std::size_t index, std::uint64_t size, std::atomic<std::uint64_t>& counted) {
-            entry = index;
-            busy = true;
-            given = atEnd = done = false;
-            file.reset();
-            // Not zeroed: a small file touches the first page of its buffer alone.
-            if (!buffer)
-                buffer = std::make_unique_for_overwrite<unsigned char[]>(kLaneBufferBytes);
-            filled = 0;
-            read = 0;
-            tally.emplace(size, counted);
-            failure = {};
-        }
-    };
-
-    // A file longer than a buffer goes into the lanes when reading several at once costs no
-    // seeks and enough entries are left to keep the lanes full while it is hashed; else it is
-    // read and hashed alone, to its end, before the next file opens: a lane left alone runs at
-    // a share of the kernel's speed, below the scalar block's (the last large files of a list,
-    // or a list of a few large files).
-    bool LargeInLanes() const {
-        if (s_.seeks || slots_.size() < 2)
-            return false;
-        const std::size_t claimed = std::min(s_.next.load(), s_.list->size());
-        return s_.list->size() - claimed >= slots_.size();
-    }
-
-    bool AnyBusy(std::size_t except = SIZE_MAX) const {
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (i != except && slots_[i].busy)
-                return true;
-        return false;
-    }
-
-    std::size_t FreeSlot() const {
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (!slots_[i].busy)
-                return i;
-        return slots_.size() - 1; // never: there are as many slots as lanes
-    }
-
-    // Up to a buffer's worth of the slot's file, kReadSize bytes a read; at its end, atEnd.
-    void ReadBuffer(Slot& slot) {
-        worker_.entry.store(slot.entry);
-        worker_.size.store(slot.file->sizeAtOpen(), std::memory_order_relaxed);
-        slot.filled = 0;
-        while (slot.filled < kLaneBufferBytes) {
-            const std::size_t got =
-                slot.file->ReadForDigest(slot.buffer.get() + slot.filled,
-                                         std::min(kReadSize, kLaneBufferBytes - slot.filled));
-            // After every read, the last one too: a read held while the check was cancelled
-            // ends its file cancelled.
-            if (s_.cancelled.load(std::memory_order_relaxed))
-                throw Cancelled();
-            if (got == 0) {
-                slot.atEnd = true;
-                break;
-            }
-            slot.filled += got;
-            slot.read += got;
-            worker_.bytes.store(slot.read, std::memory_order_relaxed);
-            slot.tally->Count(slot.read);
-            // A plain file that gave fewer bytes than asked, as many as it had at its open, is
-            // at its end: no read more to hear it say so (a system call a file, in lists of
-            // thousands of small files).
-            if (got < kReadSize && slot.file->isRegular() && slot.read == slot.file->sizeAtOpen()) {
-                slot.atEnd = true;
-                break;
-            }
-        }
-        if (slot.atEnd)
-            worker_.entry.store(kNone);
-    }
-
-    // The rest of a large file, read and hashed here with the scalar block.
-    void HashAlone(Slot& slot) {
-        Md5 md5;
-        md5.Update(slot.buffer.get(), slot.filled);
-        while (!slot.atEnd) {
-            ReadBuffer(slot);
-            md5.Update(slot.buffer.get(), slot.filled);
-        }
-        slot.file.reset();
-        Retire(slot, Compared(slot, md5.Final()));
-    }
-
-    EntryState Compared(const Slot& slot, const Md5::Digest& digest) const {
-        const bool same = SameTextNoCase(HexOf(digest), (*s_.list)[slot.entry].checksum);
-        return {same ? EntryOutcome::Match : EntryOutcome::Mismatch, {}};
-    }
-
-    void Retire(Slot& slot, EntryState state) {
-        if (worker_.entry.load() == slot.entry)
-            worker_.entry.store(kNone);
-        slot.file.reset();
-        if (state.outcome != EntryOutcome::Cancelled)
-            slot.tally->CountAll();
-        slot.busy = false;
-        slot.done = true;
-        s_.SetState(slot.entry, AsWhatItIs(std::move(state), (*s_.list)[slot.entry].path));
-    }
-
-    Shared& s_;
-    Worker& worker_;
-    std::vector<Slot> slots_;
-    std::optional<std::size_t> waitingCheck_; // an entry of another algorithm
-    std::optional<std::size_t> waitingAlone_; // a slot opened, to be hashed alone
-};
-
-// MD5 entries go through the lanes, the others are checked one by one on the way; returns once
-// every entry is claimed and checked, or once the check is cancelled.
-void ListCheck::Shared::CheckInLanes(Worker& worker) {
-    const Md5LaneKernel& kernel = ChosenMd5Kernel();
-    LaneFeed feed(*this, worker, kernel);
-    do {
-        if (!Md5InLanes(feed, kernel, cancelled)) {
-            feed.CancelTheRest();
-            return;
-        }
-    } while (feed.HasWaitingWork());
 }
 
 void ListCheck::Shared::SetState(std::size_t index, EntryState state) {

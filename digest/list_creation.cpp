@@ -2,6 +2,7 @@
 
 #include "digest/digest_error.hpp"
 #include "digest/file_digest.hpp"
+#include "digest/md5_lane_feed.hpp"
 #include "digest/native_file.hpp"
 #include "digest/storage.hpp"
 #include "digest/thread_sync.hpp"
@@ -14,25 +15,6 @@ namespace digest {
 
 namespace {
 
-// Tells the creation how far its file is, and stops the reading once it is cancelled.
-class FileObserver : public ReadObserver {
-  public:
-    FileObserver(std::atomic<std::uint64_t>& bytes, const std::atomic<bool>& cancelled)
-        : bytes_(bytes), cancelled_(cancelled) {}
-    bool Read(std::uint64_t bytesSoFar) override {
-        bytes_.store(bytesSoFar, std::memory_order_relaxed);
-        return !cancelled_.load(std::memory_order_relaxed);
-    }
-    bool Waiting(std::uint64_t) override { return !cancelled_.load(std::memory_order_relaxed); }
-
-  private:
-    std::atomic<std::uint64_t>& bytes_;
-    const std::atomic<bool>& cancelled_;
-};
-
-// The files asked whether they must be read one at a time: a few, from all along the list.
-constexpr std::size_t kStorageSamples = 16;
-
 // Read by a thread of their own while one file at a time is hashed and a core is free: past
 // this size the overlap of reads and hashing outweighs the thread's start.
 constexpr std::uint64_t kReadAheadFrom = 1024 * 1024;
@@ -41,39 +23,54 @@ std::string Ascii(const std::u16string& text) {
     return std::string(text.begin(), text.end());
 }
 
+// What became of a file that gave no digest: a file the walk found and that can no longer be
+// opened is unreadable too, for the system's reason.
+CreationState StateOf(const ReadFailure& failure) {
+    switch (failure.kind) {
+    case ReadFailure::Kind::Cancelled:
+        return {CreationOutcome::Cancelled, {}};
+    case ReadFailure::Kind::OpenFailed:
+        return {CreationOutcome::Unreadable, SystemErrorText(failure.error)};
+    case ReadFailure::Kind::ReadFailed:
+        break;
+    }
+    return {CreationOutcome::Unreadable, failure.reason};
+}
+
 } // namespace
 
 struct ListCreation::Shared {
-    struct alignas(64) Worker {
-        std::atomic<std::uint64_t> bytes{0}; // read of the file it reads now
-        std::atomic<std::size_t> file{kNone};
-    };
-    static constexpr std::size_t kNone = SIZE_MAX;
+    static constexpr std::size_t kNone = ReadingNow::kNone;
 
     Shared(WalkRequest request, CreationSettings settings)
         : request(std::move(request)), settings(settings) {}
 
+    class Files;
+
     void Run(std::size_t worker);
     void Prepare();
-    void DigestFile(std::size_t index, Worker& worker, bool coreFree);
+    // Whether the file's reads run on a thread of their own.
+    bool ReadsAhead(std::size_t index, bool coreFree) const;
+    void DigestFile(std::size_t index, ReadingNow& worker, bool coreFree);
     void SetState(std::size_t index, CreationState state);
     void WorkerEnded();
 
     WalkRequest request;
     const CreationSettings settings;
 
-
     // Written by Prepare before `walked`, only read after.
     std::shared_ptr<const Walk> walk;
     std::vector<std::string> digests;
     std::atomic<unsigned> filesAtOnce{0};
+    // The files live where reads seek: only files read whole share the MD5 lanes.
+    bool seeks = true;
     std::uint64_t totalBytes = 0;
     std::size_t walkUnreadable = 0;
 
     std::atomic<std::size_t> next{0};
     std::atomic<bool> cancelled{false};
     std::atomic<std::uint64_t> bytesOfFilesDone{0};
-    std::unique_ptr<Worker[]> workers;
+    std::unique_ptr<ReadingNow[]> workers;
     std::size_t workerCount = 0;
 
     mutable Mutex mutex; // guards what follows
@@ -89,12 +86,41 @@ struct ListCreation::Shared {
     std::size_t firstUntaken = 0;
 };
 
+// The walked files as one reading thread takes them. With MD5 they go through the lanes, but
+// for a large file whose reads run ahead on a thread of their own; with the other algorithms
+// each is digested alone.
+class ListCreation::Shared::Files final : public LaneItems {
+  public:
+    Files(Shared& shared, ReadingNow& worker, bool coreFree)
+        : LaneItems(shared.next, shared.walk->files.size()), s_(shared), worker_(worker),
+          coreFree_(coreFree) {}
+
+    bool InLanes(std::size_t item) const override { return !s_.ReadsAhead(item, coreFree_); }
+    void DigestAlone(std::size_t item) override { s_.DigestFile(item, worker_, coreFree_); }
+    const std::u16string& PathOf(std::size_t item) const override {
+        return s_.walk->files[item].path;
+    }
+    std::uint64_t CountedSize(std::size_t item) const override { return s_.walk->files[item].size; }
+    void Digested(std::size_t item, const std::u16string& digest) override {
+        s_.digests[item] = Ascii(digest);
+        s_.SetState(item, {CreationOutcome::Done, {}});
+    }
+    void Failed(std::size_t item, ReadFailure failure) override {
+        s_.SetState(item, StateOf(failure));
+    }
+
+  private:
+    Shared& s_;
+    ReadingNow& worker_;
+    const bool coreFree_;
+};
+
 ListCreation::ListCreation(WalkRequest walk, CreationSettings settings)
     : shared_(std::make_shared<Shared>(std::move(walk), settings)) {
     Shared& s = *shared_;
     const std::size_t workers = settings.cores >= 2 ? 2 : 1;
     s.workerCount = workers;
-    s.workers = std::make_unique<Shared::Worker[]>(workers);
+    s.workers = std::make_unique<ReadingNow[]>(workers);
     s.running = workers;
     try {
         for (std::size_t i = 0; i < workers; ++i)
@@ -178,7 +204,7 @@ std::vector<std::size_t> ListCreation::Reading() const {
     const Shared& s = *shared_;
     std::vector<std::size_t> reading;
     for (std::size_t i = 0; i < s.workerCount; ++i)
-        if (const std::size_t file = s.workers[i].file.load(); file != Shared::kNone)
+        if (const std::size_t file = s.workers[i].item.load(); file != Shared::kNone)
             reading.push_back(file);
     std::sort(reading.begin(), reading.end());
     return reading;
@@ -190,17 +216,9 @@ std::uint64_t ListCreation::bytesTotal() const {
 }
 
 std::uint64_t ListCreation::bytesDone() const {
-    const Shared& s = *shared_;
     if (!walk())
         return 0;
-    std::uint64_t done = s.bytesOfFilesDone.load();
-    for (std::size_t i = 0; i < s.workerCount; ++i) {
-        const std::size_t file = s.workers[i].file.load();
-        if (file != Shared::kNone)
-            done += std::min(s.workers[i].bytes.load(std::memory_order_relaxed),
-                             s.walk->files[file].size);
-    }
-    return std::min(done, s.totalBytes);
+    return std::min(shared_->bytesOfFilesDone.load(), shared_->totalBytes);
 }
 
 std::size_t ListCreation::doneCount() const {
@@ -274,15 +292,11 @@ void ListCreation::Shared::Run(std::size_t worker) {
     if (worker < filesAtOnce.load()) {
         // Reads ahead only where a core would otherwise wait on them.
         const bool coreFree = filesAtOnce.load() == 1 && settings.cores >= 2;
-        for (;;) {
-            const std::size_t index = next.fetch_add(1);
-            if (index >= walk->files.size())
-                break;
-            if (cancelled.load())
-                SetState(index, {CreationOutcome::Cancelled, {}});
-            else
-                DigestFile(index, workers[worker], coreFree);
-        }
+        Files files(*this, workers[worker], coreFree);
+        if (settings.algorithm == Algorithm::Md5)
+            DigestInLanes(files, workers[worker], bytesOfFilesDone, cancelled, seeks);
+        else
+            DigestEachAlone(files, cancelled);
     }
     WorkerEnded();
 }
@@ -311,22 +325,17 @@ void ListCreation::Shared::Prepare() {
         [](const LeftOut& left) { return left.reason == LeftOutReason::Unreadable; }));
     walk = std::move(walked_);
 
-    // Two at once unless the storage seeks, as a list's check decides.
-    bool oneAtATime = true;
-    if (settings.cores >= 2 && workerCount >= 2 && walk->files.size() >= 2) {
-        if (settings.oneAtATime) {
-            oneAtATime = *settings.oneAtATime;
-        } else {
-            std::vector<std::u16string> samples;
-            const std::size_t step =
-                std::max<std::size_t>(1, walk->files.size() / kStorageSamples);
-            for (std::size_t i = 0; i < walk->files.size() && samples.size() < kStorageSamples;
-                 i += step)
-                samples.push_back(walk->files[i].path);
-            oneAtATime = MustReadOneAtATime(samples);
-        }
+    // Two at once unless the storage seeks, as a list's check decides; asked even of one core
+    // for MD5, whose lanes would read several large files at once.
+    if (workerCount >= 2 || settings.algorithm == Algorithm::Md5) {
+        const ListReads reads = PlanListReads(
+            walk->files.size(), [this](std::size_t i) { return walk->files[i].path; }, workerCount,
+            settings.oneAtATime);
+        seeks = reads.seeks;
+        filesAtOnce.store(reads.filesAtOnce);
+    } else {
+        filesAtOnce.store(1);
     }
-    filesAtOnce.store(oneAtATime ? 1 : 2);
     {
         std::lock_guard lock(mutex);
         walked = true;
@@ -334,34 +343,31 @@ void ListCreation::Shared::Prepare() {
     walkedChanged.notify_all();
 }
 
-void ListCreation::Shared::DigestFile(std::size_t index, Worker& worker, bool coreFree) {
+bool ListCreation::Shared::ReadsAhead(std::size_t index, bool coreFree) const {
+    return coreFree && walk->files[index].size >= kReadAheadFrom;
+}
+
+void ListCreation::Shared::DigestFile(std::size_t index, ReadingNow& worker, bool coreFree) {
     const WalkedFile& file = walk->files[index];
+    worker.size.store(0);
     worker.bytes.store(0);
-    worker.file.store(index);
+    worker.item.store(index);
+    ReadTally tally(file.size, bytesOfFilesDone);
     CreationState state;
     try {
-        FileObserver observer(worker.bytes, cancelled);
+        ReadingObserver observer(worker, tally, cancelled);
         const ReadThread reads =
-            coreFree && file.size >= kReadAheadFrom ? ReadThread::Ahead : ReadThread::Caller;
+            ReadsAhead(index, coreFree) ? ReadThread::Ahead : ReadThread::Caller;
         digests[index] = Ascii(FileDigest(file.path, settings.algorithm, &observer, reads));
         state.outcome = CreationOutcome::Done;
-    } catch (const Cancelled&) {
-        state.outcome = CreationOutcome::Cancelled;
-    } catch (const FileError& error) {
-        state.outcome = CreationOutcome::Unreadable;
-        state.reason = SystemErrorText(error.errorNumber());
-    } catch (const Error& error) {
-        state.outcome = CreationOutcome::Unreadable;
-        state.reason = error.message();
-    } catch (const std::exception& error) { // out of memory, or a thread that cannot start
-        state.outcome = CreationOutcome::Unreadable;
-        state.reason = Utf8ToUtf16(error.what());
+    } catch (...) {
+        state = StateOf(CurrentReadFailure());
     }
-    const std::uint64_t read = state.outcome == CreationOutcome::Cancelled
-                                   ? std::min(worker.bytes.load(), file.size)
-                                   : file.size;
-    worker.file.store(kNone);
-    bytesOfFilesDone.fetch_add(read);
+    // Counted as done only once no longer counted as read; a cancelled file counts what was
+    // read of it.
+    worker.item.store(kNone);
+    if (state.outcome != CreationOutcome::Cancelled)
+        tally.CountAll();
     SetState(index, std::move(state));
 }
 

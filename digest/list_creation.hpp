@@ -60,12 +60,14 @@ struct SaveConfirmations {
 };
 
 // The making of a new checksum list, on threads of its own: the files given are walked (see
-// WalkForList), then digested two at once when two cores are usable, one after the other with a
-// single core or when the files live on a disk that seeks (as a list's check reads them). A file
-// that cannot be read does not stop the others; it is named, and the list is written only when
-// the caller confirms writing it without. Nothing is written unless Save is called once every
-// file has been digested: a cancelled creation writes nothing. Starts at once; its news are asked
-// for (TakeChanges, bytesDone, Reading), never pushed. The destructor stops it as Stop does.
+// WalkForList), then digested by two reading threads when two cores are usable, one with a
+// single core or when the files live on a disk that seeks (as a list's check reads them). For
+// MD5 each reading thread hashes eight or sixteen files at once in the MD5 lanes
+// (md5_lane_feed.hpp). A file that cannot be read does not stop the others; it is named, and the
+// list is written only when the caller confirms writing it without. Nothing is written unless
+// Save is called once every file has been digested: a cancelled creation writes nothing. Starts
+// at once; its news are asked for (TakeChanges, bytesDone, Reading), never pushed. The
+// destructor stops it as Stop does.
 class ListCreation {
   public:
     ListCreation(WalkRequest walk, CreationSettings settings);

@@ -2,18 +2,13 @@
 
 #include "digest/read_hook.hpp"
 #include "fake_window.hpp"
+#include "support/read_after.hpp"
 
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace fake {
 
@@ -29,7 +24,7 @@ class HeldReads {
                 gate_->Open();
         }
         count_ = 0;
-        previous_ = digest::SetReadFunction(&Read);
+        previous_ = digest::SetReadFunction(&ReadAfter<&Pass>);
     }
     ~HeldReads() {
         Open();
@@ -51,18 +46,6 @@ class HeldReads {
         Gate()->Pass();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-#ifdef _WIN32
-    static bool Read(digest::NativeHandle file, void* buffer, unsigned long size,
-                     unsigned long* got) {
-        Pass();
-        return ReadFile(file, buffer, size, got, nullptr) != 0;
-    }
-#else
-    static ssize_t Read(int fd, void* buffer, std::size_t size) {
-        Pass();
-        return ::read(fd, buffer, size);
-    }
-#endif
     static inline std::mutex mutex_;
     static inline std::shared_ptr<fake::Gate> gate_;
     static inline std::atomic<unsigned> count_;

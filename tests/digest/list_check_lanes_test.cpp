@@ -4,26 +4,14 @@
 // and large, among others; and a cancel while the system holds a read.
 #include "digest/digest_error.hpp"
 #include "digest/list_check.hpp"
-#include "digest/read_hook.hpp"
+#include "list_read_hooks.hpp"
 #include "test_support.hpp"
 
-#include <atomic>
 #include <cctype>
 #include <chrono>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace digest;
 using namespace testing_support;
@@ -98,44 +86,7 @@ TEST(ListCheckLanes, AgreesWithMd5sumOnFilesOfManyLengths) {
     }
 }
 
-// Reads of the files of two chosen sizes fail with EIO once 4096 bytes of them are read.
-constexpr std::uint64_t kFailingSmall = 12'345, kFailingLarge = 777'777;
-
-#ifdef _WIN32
-bool FailingRead(NativeHandle file, void* buffer, unsigned long size, unsigned long* got) {
-    LARGE_INTEGER length{}, position{}, zero{};
-    if (GetFileSizeEx(file, &length) && SetFilePointerEx(file, zero, &position, FILE_CURRENT) &&
-        (length.QuadPart == kFailingSmall || length.QuadPart == kFailingLarge) &&
-        position.QuadPart >= 4096) {
-        SetLastError(ERROR_CRC);
-        return false;
-    }
-    return ReadFile(file, buffer, size, got, nullptr) != 0;
-}
-constexpr int kFailure = ERROR_CRC;
-#else
-ssize_t FailingRead(NativeHandle fd, void* buffer, std::size_t size) {
-    struct stat status {};
-    if (fstat(fd, &status) == 0 &&
-        (std::uint64_t(status.st_size) == kFailingSmall ||
-         std::uint64_t(status.st_size) == kFailingLarge) &&
-        lseek(fd, 0, SEEK_CUR) >= 4096) {
-        errno = EIO;
-        return -1;
-    }
-    return read(fd, buffer, size);
-}
-constexpr int kFailure = EIO;
-#endif
-
-class FailingReads {
-  public:
-    FailingReads() : previous_(SetReadFunction(&FailingRead)) {}
-    ~FailingReads() { SetReadFunction(previous_); }
-
-  private:
-    ReadFunction previous_;
-};
+constexpr std::uint64_t kFailingSmall = FailingReads::kSmall, kFailingLarge = FailingReads::kLarge;
 
 TEST(ListCheckLanes, AFileFailingMidReadIsUnreadableAndTheOthersGoOn) {
     TempDir dir;
@@ -151,8 +102,8 @@ TEST(ListCheckLanes, AFileFailingMidReadIsUnreadableAndTheOthersGoOn) {
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const auto file = dir.Write("f" + std::to_string(i), RandomBytes(sizes[i], unsigned(i)));
         entries.push_back(Md5Entry(file, Md5sumOf(file)));
-        const bool fails = sizes[i] == kFailingSmall || sizes[i] == kFailingLarge;
-        expected.push_back(fails ? EntryOutcome::Unreadable : EntryOutcome::Match);
+        expected.push_back(FailingReads::Fails(sizes[i]) ? EntryOutcome::Unreadable
+                                                         : EntryOutcome::Match);
     }
     FailingReads failing;
     for (const ListCheckSettings& settings : kSettings) {
@@ -162,37 +113,11 @@ TEST(ListCheckLanes, AFileFailingMidReadIsUnreadableAndTheOthersGoOn) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             EXPECT_EQ(checked.states[i].outcome, expected[i]) << i;
             if (expected[i] == EntryOutcome::Unreadable) {
-                EXPECT_EQ(checked.states[i].reason, SystemErrorText(kFailure));
+                EXPECT_EQ(checked.states[i].reason, SystemErrorText(FailingReads::kFailure));
             }
         }
     }
 }
-
-// Every read waits at a gate until the test opens it, as a read held by a stalled share.
-class Gate {
-  public:
-    static inline std::mutex mutex;
-    static inline std::condition_variable opened;
-    static inline bool open = false;
-    static inline std::atomic<int> waiting{0};
-    static void Pass() {
-        ++waiting;
-        std::unique_lock lock(mutex);
-        opened.wait_for(lock, std::chrono::seconds(20), [] { return open; });
-    }
-};
-
-#ifdef _WIN32
-bool HeldRead(NativeHandle file, void* buffer, unsigned long size, unsigned long* got) {
-    Gate::Pass();
-    return ReadFile(file, buffer, size, got, nullptr) != 0;
-}
-#else
-ssize_t HeldRead(NativeHandle fd, void* buffer, std::size_t size) {
-    Gate::Pass();
-    return read(fd, buffer, size);
-}
-#endif
 
 TEST(ListCheckLanes, ACancelWhileAReadIsHeldEndsEveryEntryCancelled) {
     TempDir dir;
@@ -202,33 +127,23 @@ TEST(ListCheckLanes, ACancelWhileAReadIsHeldEndsEveryEntryCancelled) {
         entries.push_back(Md5Entry(file, Md5sumOf(file)));
     }
     const std::size_t count = entries.size();
-    Gate::open = false;
-    const ReadFunction previous = SetReadFunction(&HeldRead);
+    HeldReads held;
     {
         ListCheck check(std::move(entries), {2, false});
-        const auto start = std::chrono::steady_clock::now();
-        while (check.Reading().empty() &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_FALSE(check.Reading().empty()) << "the held read names its entry";
+        ASSERT_TRUE(NamesAFileRead(check)) << "the held read names its entry";
         EXPECT_FALSE(check.Stop()) << "the threads held in a read are let go";
         std::vector<EntryOutcome> outcomes(count, EntryOutcome::Waiting);
         for (auto& [index, state] : check.TakeChanges()) {
             EXPECT_NE(state.outcome, EntryOutcome::Match) << index;
             outcomes.at(index) = state.outcome;
         }
-        {
-            std::lock_guard lock(Gate::mutex);
-            Gate::open = true;
-        }
-        Gate::opened.notify_all();
+        held.Open();
         // Once the reads return, the threads end by themselves, every entry cancelled.
         ASSERT_TRUE(check.WaitEnded(std::chrono::seconds(20)));
         for (auto& [index, state] : check.TakeChanges())
             outcomes.at(index) = state.outcome;
         EXPECT_EQ(outcomes, std::vector(count, EntryOutcome::Cancelled));
     }
-    SetReadFunction(previous);
 }
 
 } // namespace
