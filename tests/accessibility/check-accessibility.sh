@@ -24,8 +24,10 @@ printf 'ce que le système ouvre' >"$work/reel/x.bin"
 printf 'ce que le texte replié désigne' >"$work/x.bin"
 linked=$(cd "$work" && md5sum lien/../x.bin | cut -c1-32)
 printf '%s  x.bin\n' "$linked" >"$work/reel/x.bin.md5"
-# Xvfb picks a free display itself and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number once it is ready; -noreset keeps it
+# as it is when its last client leaves, which would otherwise reset it under the next one
+# connecting (a helper that came and went before the program started).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$(head -n1 "$work/display") XDG_RUNTIME_DIR=$work HOME=$work

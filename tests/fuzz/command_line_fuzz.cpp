@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(has(command.unknownOption) && command.unknownOption.size() > 1 &&
                    command.unknownOption.front() == u'-' && command.unknownOption != u"--");
         break;
+    case CommandLine::Request::NothingToList:
+        FUZZ_CHECK(has(u"--create-list") && command.files.empty());
+        break;
     case CommandLine::Request::Window:
         if (command.file)
             FUZZ_CHECK(has(*command.file) && !command.file->empty());
@@ -70,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // An answer other than the window is given at its argument: what follows changes nothing,
     // except for a last "-session" or "--import-key", which takes the argument after it once
-    // there is one.
-    if (command.request != CommandLine::Request::Window && command.unknownOption != u"-session" &&
+    // there is one. Nothing to list is told only once every argument is read.
+    if (command.request != CommandLine::Request::Window &&
+        command.request != CommandLine::Request::NothingToList &&
+        command.unknownOption != u"-session" &&
         !(command.request == CommandLine::Request::MissingArgument &&
           !arguments.empty() && arguments.back() == "--import-key")) {
         std::vector<std::string> longer = arguments;
