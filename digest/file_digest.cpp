@@ -26,7 +26,7 @@ std::u16string HexText(const std::vector<unsigned char>& digest) {
 }
 
 // Opens the file and hands each of its pieces to `hash`, with the observer told as FileMd5 tells
-// it. readSize: the reads' size on the caller's thread.
+// it. readSize: the reads' size, on the caller's thread or ahead.
 template <class Hash>
 void ReadInto(const std::u16string& path, Hash& hash, ReadObserver* observer, ReadThread reads,
               std::size_t readSize) {
@@ -49,10 +49,13 @@ void ReadInto(const std::u16string& path, Hash& hash, ReadObserver* observer, Re
     if (reads == ReadThread::Caller)
         ReadOnCaller(read, take, readSize);
     else
-        ReadAhead(read, take, [&] {
-            if (observer && !observer->Waiting(total))
-                throw Cancelled();
-        });
+        ReadAhead(
+            read, take,
+            [&] {
+                if (observer && !observer->Waiting(total))
+                    throw Cancelled();
+            },
+            readSize);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "digest/thread_sync.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace digest {
 
@@ -24,20 +26,25 @@ namespace {
 // Waking a sleeping core costs more than many reads, so each side is woken seldom: the reading
 // thread, when the ring was full, once half of it is free; the caller once a few pieces wait
 // (or the end), and it looks again by itself every kWaitTick, so that a slow source is not
-// held back. The caller hands back what it took at least every kTakenBatch pieces.
-constexpr std::uint64_t kWakeReaderAt = kRingSlots / 2; // free slots
-constexpr std::uint64_t kWakeTakerAt = 16;              // pieces ready
-constexpr std::uint64_t kTakenBatch = kRingSlots / 4;
+// held back. The caller hands back what it took at least every quarter of the ring. With larger
+// pieces the ring has fewer slots, and the thresholds shrink with it.
 
 // A bounded buffer of reads, shared by the reading thread and the caller: each holds it as long
 // as it needs it, so a reading thread left in a read still has its buffer, its read and its file.
 struct Ring {
-    explicit Ring(ReadPiece readPiece)
-        : read(std::move(readPiece)), bytes(new unsigned char[kRingSlots * kReadSize]) {}
+    Ring(ReadPiece readPiece, std::size_t pieceSize)
+        : read(std::move(readPiece)), pieceSize(pieceSize), slots(kRingBytes / pieceSize),
+          wakeReaderAt(slots / 2), wakeTakerAt(std::min<std::uint64_t>(16, slots / 4)),
+          takenBatch(slots / 4), bytes(new unsigned char[kRingBytes]), sizes(slots) {}
 
     const ReadPiece read;
+    const std::size_t pieceSize;
+    const std::uint64_t slots;
+    const std::uint64_t wakeReaderAt; // free slots
+    const std::uint64_t wakeTakerAt;  // pieces ready
+    const std::uint64_t takenBatch;
     const std::unique_ptr<unsigned char[]> bytes;
-    std::size_t sizes[kRingSlots] = {};
+    std::vector<std::size_t> sizes;
 
     Mutex mutex; // guards everything below, and the slots' hand-over
     Condition spaceFreed, piecesReady;
@@ -50,21 +57,21 @@ struct Ring {
 void Fill(Ring& ring) {
     std::unique_lock lock(ring.mutex);
     for (std::uint64_t next = 0;; ++next) {
-        if (next - ring.taken == kRingSlots) {
+        if (next - ring.taken == ring.slots) {
             ring.readerWaits = true;
             ring.spaceFreed.wait(lock, [&] {
-                return ring.stopped || kRingSlots - (next - ring.taken) >= kWakeReaderAt;
+                return ring.stopped || ring.slots - (next - ring.taken) >= ring.wakeReaderAt;
             });
             ring.readerWaits = false;
         }
         if (ring.stopped)
             break;
-        const std::size_t slot = next % kRingSlots;
+        const std::size_t slot = next % ring.slots;
         lock.unlock();
         std::size_t n = 0;
         std::exception_ptr failure;
         try {
-            n = ring.read(ring.bytes.get() + slot * kReadSize, kReadSize);
+            n = ring.read(ring.bytes.get() + slot * ring.pieceSize, ring.pieceSize);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -75,7 +82,7 @@ void Fill(Ring& ring) {
             break;
         ring.sizes[slot] = n;
         ring.written = next + 1;
-        if (ring.takerWaits && ring.written - ring.taken >= kWakeTakerAt)
+        if (ring.takerWaits && ring.written - ring.taken >= ring.wakeTakerAt)
             ring.piecesReady.notify_one();
     }
     ring.ended = true;
@@ -89,7 +96,7 @@ void Drain(Ring& ring, const TakePiece& take, const Waiting& waiting) {
         {
             std::unique_lock lock(ring.mutex);
             ring.taken = next;
-            if (ring.readerWaits && kRingSlots - (ring.written - next) >= kWakeReaderAt)
+            if (ring.readerWaits && ring.slots - (ring.written - next) >= ring.wakeReaderAt)
                 ring.spaceFreed.notify_one();
             if (ring.written == next) {
                 if (ring.ended) {
@@ -103,16 +110,16 @@ void Drain(Ring& ring, const TakePiece& take, const Waiting& waiting) {
                 lock.lock();
                 ring.takerWaits = true;
                 ring.piecesReady.wait_for(lock, kWaitTick, [&] {
-                    return ring.ended || ring.written - next >= kWakeTakerAt;
+                    return ring.ended || ring.written - next >= ring.wakeTakerAt;
                 });
                 ring.takerWaits = false;
                 continue;
             }
-            ready = std::min(ring.written, next + kTakenBatch);
+            ready = std::min(ring.written, next + ring.takenBatch);
         }
         for (; next < ready; ++next) {
-            const std::size_t slot = next % kRingSlots;
-            take(ring.bytes.get() + slot * kReadSize, ring.sizes[slot]);
+            const std::size_t slot = next % ring.slots;
+            take(ring.bytes.get() + slot * ring.pieceSize, ring.sizes[slot]);
         }
     }
 }
@@ -144,13 +151,14 @@ class ReadingThread {
 
 // The reads have their thread even on one core: then it costs a few switches a megabyte, and a
 // read held in the system must never hold the caller.
-void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting) {
-    auto ring = std::make_shared<Ring>(std::move(read));
+void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting,
+               std::size_t pieceSize) {
+    auto ring = std::make_shared<Ring>(std::move(read), pieceSize);
     std::unique_ptr<ReadingThread> reading;
     try {
         reading = std::make_unique<ReadingThread>(ring);
     } catch (const std::system_error&) {
-        return ReadOnCaller(ring->read, take); // nothing has been read yet
+        return ReadOnCaller(ring->read, take, pieceSize); // nothing has been read yet
     }
     Drain(*ring, take, waiting);
 }

@@ -8,11 +8,13 @@
 
 namespace digest {
 
-// Every read asks for exactly this many bytes.
+// Every read asks for exactly this many bytes, unless the caller asks for larger pieces.
 constexpr std::size_t kReadSize = 4096;
-// How far the reading thread may run ahead of the caller: 512 reads, 2 MiB. A smaller ring
-// wakes the reading thread more often, and waking a sleeping core costs about a millisecond.
+// How far the reading thread may run ahead of the caller: 512 reads of kReadSize, 2 MiB. A
+// smaller ring wakes the reading thread more often, and waking a sleeping core costs about a
+// millisecond. Larger pieces share the same bytes among fewer slots.
 constexpr std::size_t kRingSlots = 512;
+constexpr std::size_t kRingBytes = kRingSlots * kReadSize;
 // While the caller waits for a read, it is told so at least this often.
 constexpr std::chrono::milliseconds kWaitTick{20};
 // A read still running when the caller stops is waited for this long at most; past that the
@@ -28,14 +30,15 @@ using TakePiece = std::function<void(const unsigned char* bytes, std::size_t siz
 // stop the reading.
 using Waiting = std::function<void()>;
 
-// Calls `read` with kReadSize bytes until it gives 0, and hands the bytes of each read to `take`
-// in order, on the caller's thread. The reads run on a thread of their own, at most kRingSlots
-// reads ahead of `take`; when that thread cannot start, both run here (and `waiting` is never
-// called). An exception from either side stops both and
-// is raised here; the pieces read before a failed read are all taken first. The reading thread
-// is joined before the return, unless a stop finds it in a read that lasts beyond kStopGrace:
-// then it ends, and lets `read` go, when that read returns.
-void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting = {});
+// Calls `read` with pieceSize bytes (kReadSize, or a larger divisor of kRingBytes) until it
+// gives 0, and hands the bytes of each read to `take` in order, on the caller's thread. The reads
+// run on a thread of their own, at most kRingBytes ahead of `take`; when that thread cannot
+// start, both run here (and `waiting` is never called). An exception from either side stops both
+// and is raised here; the pieces read before a failed read are all taken first. The reading
+// thread is joined before the return, unless a stop finds it in a read that lasts beyond
+// kStopGrace: then it ends, and lets `read` go, when that read returns.
+void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting = {},
+               std::size_t pieceSize = kReadSize);
 
 // The same reads and takes, all on the caller's thread; each read asks for readSize bytes.
 void ReadOnCaller(const ReadPiece& read, const TakePiece& take, std::size_t readSize = kReadSize);

@@ -157,25 +157,28 @@ template <typename Condition> bool Eventually(Condition condition) {
     return condition();
 }
 
-// The SHA family reads larger pieces on the caller's thread; a failed read there is an error
-// too, never the digest of the bytes before it.
-TEST(FileMd5Reads, ShaReadsOnTheCallerAreLargerAndAFailureStopsThem) {
+// The SHA family reads larger pieces, on the caller's thread and ahead alike; a failed read is
+// an error too, never the digest of the bytes before it.
+TEST(FileMd5Reads, ShaReadsAreLargerAndAFailureStopsThem) {
     TempDir dir;
     const auto file = dir.Write("donnees.bin", RandomBytes(5 * kShaReadSize + 7));
-    struct Totals : ReadObserver {
-        bool Read(std::uint64_t soFar) override {
-            totals.push_back(soFar);
-            return true;
-        }
-        std::vector<std::uint64_t> totals;
-    } observer;
-    EXPECT_EQ(U8(FileDigest(U16(file.string()), Algorithm::Sha256, &observer, ReadThread::Caller)),
-              ToolDigestOf(file, Algorithm::Sha256));
-    EXPECT_EQ(observer.totals.size(), 6u) << "five whole reads and the last bytes";
+    for (const ReadThread reads : {ReadThread::Caller, ReadThread::Ahead}) {
+        SCOPED_TRACE(reads == ReadThread::Caller ? "on the caller" : "ahead");
+        struct Totals : ReadObserver {
+            bool Read(std::uint64_t soFar) override {
+                totals.push_back(soFar);
+                return true;
+            }
+            std::vector<std::uint64_t> totals;
+        } observer;
+        EXPECT_EQ(U8(FileDigest(U16(file.string()), Algorithm::Sha256, &observer, reads)),
+                  ToolDigestOf(file, Algorithm::Sha256));
+        EXPECT_EQ(observer.totals.size(), 6u) << "five whole reads and the last bytes";
 
-    ScriptedReads failing(2 * kShaReadSize + 100, EIO);
-    EXPECT_THROW(FileDigest(U16(file.string()), Algorithm::Sha512, nullptr, ReadThread::Caller),
-                 FileReadError);
+        ScriptedReads failing(2 * kShaReadSize + 100, EIO);
+        EXPECT_THROW(FileDigest(U16(file.string()), Algorithm::Sha512, nullptr, reads),
+                     FileReadError);
+    }
 }
 
 } // namespace

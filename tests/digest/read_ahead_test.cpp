@@ -22,8 +22,8 @@ namespace {
 constexpr std::size_t kNever = SIZE_MAX;
 
 // Now and then a short read, as a file that is still being written gives.
-std::size_t SizeOf(std::size_t piece) {
-    return piece % 5 == 3 ? 1 + piece * 37 % kReadSize : kReadSize;
+std::size_t SizeOf(std::size_t piece, std::size_t pieceSize) {
+    return piece % 5 == 3 ? 1 + piece * 37 % pieceSize : pieceSize;
 }
 unsigned char ByteOf(std::size_t piece, std::size_t at) {
     return static_cast<unsigned char>(piece * 131 + at);
@@ -31,12 +31,13 @@ unsigned char ByteOf(std::size_t piece, std::size_t at) {
 
 // A stream of `pieces` reads that give bytes, then the end; the read `failAt` throws.
 struct Stream {
-    explicit Stream(std::size_t pieces, std::size_t failAt = kNever)
-        : pieces(pieces), failAt(failAt) {}
+    explicit Stream(std::size_t pieces, std::size_t failAt = kNever,
+                    std::size_t pieceSize = kReadSize)
+        : pieces(pieces), failAt(failAt), pieceSize(pieceSize) {}
 
     std::size_t operator()(unsigned char* buffer, std::size_t size) {
         const std::size_t piece = started++;
-        EXPECT_EQ(size, kReadSize);
+        EXPECT_EQ(size, pieceSize);
         (std::this_thread::get_id() == caller ? onCaller : elsewhere) = true;
         if (during)
             during(piece);
@@ -44,7 +45,7 @@ struct Stream {
             ++finished;
             throw std::runtime_error("read " + std::to_string(piece) + " failed");
         }
-        const std::size_t n = piece < pieces ? SizeOf(piece) : 0;
+        const std::size_t n = piece < pieces ? SizeOf(piece, pieceSize) : 0;
         for (std::size_t i = 0; i < n; ++i)
             buffer[i] = ByteOf(piece, i);
         ++finished;
@@ -54,7 +55,7 @@ struct Stream {
         return [this](unsigned char* buffer, std::size_t size) { return (*this)(buffer, size); };
     }
 
-    const std::size_t pieces, failAt;
+    const std::size_t pieces, failAt, pieceSize;
     const std::thread::id caller = std::this_thread::get_id();
     std::function<void(std::size_t piece)> during; // runs inside a read
     std::atomic<std::size_t> started{0}, finished{0};
@@ -69,11 +70,12 @@ struct Taker {
 
     void operator()(const unsigned char* bytes, std::size_t size) {
         EXPECT_EQ(std::this_thread::get_id(), stream.caller);
-        ASSERT_EQ(size, SizeOf(taken)) << "piece " << taken;
+        ASSERT_EQ(size, SizeOf(taken, stream.pieceSize)) << "piece " << taken;
         for (std::size_t i = 0; i < size; ++i)
             ASSERT_EQ(bytes[i], ByteOf(taken, i)) << "piece " << taken << ", byte " << i;
-        // The read of piece taken + kRingSlots would overwrite this one.
-        EXPECT_LE(stream.started.load(), taken + kRingSlots) << "the reads overran the ring";
+        // The read of piece taken + slots would overwrite this one.
+        EXPECT_LE(stream.started.load(), taken + kRingBytes / stream.pieceSize)
+            << "the reads overran the ring";
         if (taken == stopAt) {
             if (before)
                 before();
@@ -99,6 +101,18 @@ TEST(ReadAhead, EveryPieceInOrderWithinTheRing) {
         EXPECT_EQ(taker.taken, pieces);
         EXPECT_EQ(stream.started, pieces + 1) << "no read after the end";
         EXPECT_TRUE(stream.elsewhere && !stream.onCaller) << "the reads have a thread";
+    }
+}
+
+// Larger pieces share the ring's bytes among fewer slots: 32 of 64 KiB.
+TEST(ReadAhead, LargerPiecesInOrderWithinTheRing) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    for (const std::size_t pieces : {0, 1, 7, 8, 31, 32, 33, 500}) {
+        Stream stream(pieces, kNever, kPiece);
+        Taker taker(stream);
+        ReadAhead(stream.Read(), taker.Take(), {}, kPiece);
+        EXPECT_EQ(taker.taken, pieces);
+        EXPECT_EQ(stream.started, pieces + 1) << "no read after the end";
     }
 }
 
