@@ -13,9 +13,12 @@ scripts/install-deps.sh
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Built at -O1 with line tables only: the sanitizers' advice for readable reports, and about half
+# the compile time of -O2 with whole debug information, which was most of this stage.
 configure() { # FOLDER SANITIZERS
     local flags="-fsanitize=$2 -fno-omit-frame-pointer"
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
         -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 }
 

@@ -12,7 +12,10 @@ scripts/install-deps.sh --windows
 build=build-windows
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Optimised as shipped; line tables only, enough for wine's backtraces: whole debug information
+# is much of the compile time, and nothing here reads it.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DEMPREINTE_WINDOW=OFF -DEMPREINTE_WERROR=ON \
   "${launcher[@]}" >/dev/null
 
@@ -32,11 +35,12 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$xvfb_display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$xvfb_display")
 trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -f "$xvfb_display"' EXIT
-# A new prefix is made once, before the tests, each of which would otherwise wait for it.
-wineboot --init >/dev/null 2>&1 || true
-wineserver -w
-
+# A new prefix is made once, before the tests, each of which would otherwise wait for it; it is
+# made while the build runs.
+wineboot --init >/dev/null 2>&1 &
 cmake --build "$build"
+wait $! || true
+wineserver -w
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"
 wineserver -w
