@@ -3,7 +3,8 @@
 # SHA-512 with BLAKE2b-512 from one read (what a 128-digit checksum costs), against sha256sum,
 # sha512sum and b2sum, in alternating rounds; the target is SHA-512 + BLAKE2b-512 within 1.15x
 # the slower of the two alone. Then the search for a checksum beside a file in a folder of
-# 10,000 files and 20 publishers' lists. BUSY=1 keeps one core busy meanwhile, as another
+# 10,000 files and 20 publishers' lists; and the window's check of a 64- and a 128-digit
+# checksum against the core alone. BUSY=1 keeps one core busy meanwhile, as another
 # program would.
 # Usage: bench/digest-bench.sh [BUILD_DIR] [ROUNDS] [MIB]
 set -euo pipefail
@@ -11,7 +12,10 @@ build=${1:-build}
 rounds=${2:-5}
 mib=${3:-1024}
 digests="$build/bench/file-digests"
-[ -x "$digests" ] || { echo "build first: $digests is missing" >&2; exit 1; }
+window="$build/bench/window-check"
+for program in "$digests" "$window"; do
+    [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
+done
 # shellcheck source=bench/measures.sh
 source "$(dirname "$0")/measures.sh"
 
@@ -50,6 +54,18 @@ fi
 both=$(ratio "${times["$digests sha512+b2"]}" "$slower")
 printf 'SHA-512 + BLAKE2b-512 in one read: %.2fx the slower alone (target 1.15): %s\n' \
     "$both" "$(verdict "$both" '<=' 1.15)"
+
+# The window's check (the real main window offscreen, from the click to the digest shown) against
+# the digest core alone on the same file, in the same process, round after round.
+for digits in 64 128; do
+    "$window" "$file" "$rounds" "$digits" |
+        awk '$1 == "window" {print $2 >"'"$work/window-$digits"'"; print $4 >"'"$work/alone-$digits"'"}'
+    t_window=$(median "$work/window-$digits")
+    t_alone=$(median "$work/alone-$digits")
+    cost=$(echo "100 * ($t_window - $t_alone) / $t_alone" | bc -l)
+    printf "window's check, %3d digits: %6.2f s, the core alone %6.2f s: %+5.1f %% (target <= 5 %%): %s\n" \
+        "$digits" "$t_window" "$t_alone" "$cost" "$(verdict "$cost" '<=' 5)"
+done
 
 # A folder of downloads: 10,000 files, 20 lists (one naming 500 files, the others 20), the
 # chosen file named in SHA256SUMS and b2sums.txt.

@@ -1,10 +1,13 @@
-// window-check PATH [ROUNDS]: the check as the user runs it. Builds the real main window
-// offscreen, puts a checksum and the path in its fields, and times each click of "Vérifier" until
-// the digest is in its field and painted. Each round also times the digest core alone on the same
-// file, without an observer, so that the difference is what the window's updates and painting
-// cost; the processor time of the process (the check's worker and the window's thread) tells
+// window-check PATH [ROUNDS [DIGITS]]: the check as the user runs it. Builds the real main window
+// offscreen, puts a checksum of DIGITS digits (32 unless told: 40, 56, 64, 96 or 128 check the
+// other digests) and the path in its fields, and times each click of "Vérifier" until the digest
+// is in its field and painted. Each round also times the digest core alone on the same file,
+// without an observer, by the same algorithms (both for 128 digits), so that the difference is
+// what the window's updates and painting cost; the processor time of the process (the check's worker and the window's thread) tells
 // the same without the noise of other programs. Prints one line a round, "window SECONDS alone
 // SECONDS updates COUNT window-cpu SECONDS alone-cpu SECONDS", then the digest.
+#include "digest/algorithm.hpp"
+#include "digest/file_digest.hpp"
 #include "digest/file_md5.hpp"
 #include "digest/utf.hpp"
 #include "window/FMain.hpp"
@@ -42,11 +45,17 @@ double ProcessSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fputs("usage: window-check PATH [ROUNDS]\n", stderr);
+    if (argc < 2 || argc > 4) {
+        std::fputs("usage: window-check PATH [ROUNDS [DIGITS]]\n", stderr);
         return 2;
     }
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;
+    const int digits = argc > 3 ? std::atoi(argv[3]) : 32;
+    const digest::AlgorithmSet algorithms = digest::CandidatesOfDigits(std::size_t(digits));
+    if (digits <= 0 || algorithms.empty()) {
+        std::fprintf(stderr, "window-check: no digest has %s digits\n", argv[3]);
+        return 2;
+    }
     qInstallMessageHandler(QuietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -66,7 +75,7 @@ int main(int argc, char** argv) {
 
     const QString path = QString::fromLocal8Bit(argv[1]);
     window.findChild<QLineEdit*>(QStringLiteral("E_Checksum"))
-        ->setText(QStringLiteral("00000000000000000000000000000000"));
+        ->setText(QString(digits, QLatin1Char('0')));
     window.findChild<QLineEdit*>(QStringLiteral("E_FileName"))->setText(path);
     auto* check = window.findChild<QPushButton*>(QStringLiteral("B_Check"));
     auto* shown = window.findChild<QLineEdit*>(QStringLiteral("E_FileHash"));
@@ -94,7 +103,10 @@ int main(int argc, char** argv) {
 
         const auto alone = Clock::now();
         const double aloneStartCpu = ProcessSeconds();
-        digest::FileMd5(digest::Utf8ToUtf16(argv[1]));
+        if (digits == 32)
+            digest::FileMd5(digest::Utf8ToUtf16(argv[1]));
+        else
+            digest::FileDigests(digest::Utf8ToUtf16(argv[1]), algorithms);
         const double aloneSeconds = SecondsSince(alone);
         const double aloneCpu = ProcessSeconds() - aloneStartCpu;
         std::printf("window %.4f alone %.4f updates %d window-cpu %.4f alone-cpu %.4f\n",
