@@ -182,9 +182,6 @@ ListCreationDialog::ListCreationDialog(std::vector<std::u16string> given, unsign
             [this](const QString& text) { core_.ChooseFolder(U16(text)); });
     connect(includeHidden_, &QCheckBox::toggled, this,
             [this](bool checked) { core_.SetIncludeHidden(checked); });
-    // Enter in the settings' fields starts, as "Créer" does.
-    for (QLineEdit* field : {listName_, listFolder_})
-        connect(field, &QLineEdit::returnPressed, this, [this] { core_.StartClick(); });
     connect(chooseFolder_, &QPushButton::clicked, this, &ListCreationDialog::OpenFolderChooser);
     connect(start_, &QPushButton::clicked, this, [this] { core_.StartClick(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { core_.CancelClick(); });
@@ -340,11 +337,22 @@ void ListCreationDialog::Close() {
 
 // --- What the user did
 
+// Keys the focused control left: Escape, and Enter from the settings (a text field, a closed
+// choice, the box), which starts as "Créer" does. The buttons take their own Enter.
 void ListCreationDialog::keyPressEvent(QKeyEvent* event) {
     if (CommandOf(behaviour::ListCreationShortcuts(), *event) ==
         behaviour::Command::EscapeCreation) {
         core_.EscapePress();
         return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && !event->isAutoRepeat()) {
+        QWidget* focus = focusWidget();
+        if (focus == algorithm_ || focus == form_ || focus == listName_ ||
+            focus == listFolder_ || focus == includeHidden_) {
+            core_.StartClick();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

@@ -154,8 +154,13 @@ class ListCreationTest : public QObject {
             QTest::keyClick(algorithm, Qt::Key_Down);
         QCOMPARE(algorithm->currentText(), QStringLiteral("MD5"));
         QCOMPARE(Control<QLineEdit>(creation, "E_ListName")->text(), QStringLiteral("MD5SUMS"));
-        QTest::keyClick(Control<QComboBox>(creation, "CB_Form"), Qt::Key_Down);
-        QVERIFY(CreateToTheEnd(creation));
+        auto* form = Control<QComboBox>(creation, "CB_Form");
+        QTest::keyClick(form, Qt::Key_Down);
+        // Enter in a closed choice starts, as "Créer" does.
+        form->setFocus();
+        QTest::keyClick(creation->windowHandle(), Qt::Key_Return);
+        QVERIFY(creation->creating() || creation->ended());
+        QVERIFY(QTest::qWaitFor([creation] { return creation->ended(); }, 60000));
 
         QTest::mouseClick(Button(creation, "B_Save"), Qt::LeftButton);
         QMessageBox* box = nullptr;
@@ -175,6 +180,30 @@ class ListCreationTest : public QObject {
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), "MD5 (abc.txt) = " + QByteArray(SampleFiles::kAbcMd5) +
                                      "\nMD5 (vide.bin) = " + SampleFiles::kEmptyMd5 + "\n");
+        QVERIFY(f.errorTexts.isEmpty());
+    }
+
+    // Enter in any of the settings starts, once, as "Créer" does: the text fields, the box.
+    void enterInTheSettingsStarts_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"E_ListName", "E_ListFolder", "CB_Algorithm", "CB_IncludeHidden"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void enterInTheSettingsStarts() {
+        QFETCH(QString, control);
+        WindowFixture f;
+        SampleFiles files;
+        ListCreationDialog* creation = DropForAList(f, {files.abc, files.empty});
+        QVERIFY(creation);
+        auto* focus = creation->findChild<QWidget*>(control);
+        QVERIFY(focus);
+        creation->activateWindow();
+        focus->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focus);
+        QTest::keyClick(creation->windowHandle(), Qt::Key_Return);
+        QVERIFY(creation->creating() || creation->ended());
+        QVERIFY(QTest::qWaitFor([creation] { return creation->ended(); }, 60000));
+        QCOMPARE(Control<QTableView>(creation, "LV_Files")->model()->rowCount(), 2);
         QVERIFY(f.errorTexts.isEmpty());
     }
 
