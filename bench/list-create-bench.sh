@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Making checksum lists: list-create (the creation's engine: walk, digests, atomic write)
-# against `find . -type f -print0 | LC_ALL=C sort -z | xargs -0 TOOL` on the same cached files,
-# in alternating rounds, with sha256sum and md5sum: 5,000 files of 1-64 KiB and 4 files of
+# Making checksum lists, timed as the user waits: list-create-window (the program started, the
+# creation window offscreen, "Créer" then "Enregistrer" pressed, until the list is saved), and
+# list-create (the creation's engine alone: walk, digests, atomic write), against
+# `find . -type f -print0 | LC_ALL=C sort -z | xargs -0 TOOL` on the same cached files, in
+# alternating rounds, with sha256sum and md5sum: 5,000 files of 1-64 KiB and 4 files of
 # MIB_A_FILE MiB; then the peak memory for 20,000 entries. BUSY=1 keeps one core busy meanwhile,
 # as another program would.
 # Usage: bench/list-create-bench.sh [BUILD_DIR] [ROUNDS] [MIB_A_FILE]
@@ -10,8 +12,12 @@ build=${1:-build}
 rounds=${2:-5}
 mib=${3:-256}
 create="$build/bench/list-create"
-[ -x "$create" ] || { echo "build first: $create is missing" >&2; exit 1; }
+window="$build/bench/list-create-window"
+for program in "$create" "$window"; do
+    [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
+done
 create=$(realpath "$create")
+window=$(realpath "$window")
 # shellcheck source=bench/measures.sh
 source "$(dirname "$0")/measures.sh"
 
@@ -37,27 +43,32 @@ many_files() {
         }' "$1" "$2" "$3" "$4"
 }
 
-# label, folder, tool, option: list-create's time against the pipeline's, medians of rounds.
+# label, folder, tool, option: the whole program's time and the engine's against the
+# pipeline's, medians of rounds; the target holds the whole program.
 compare() {
     local label=$1 dir=$2 tool=$3 option=$4 list
     case $tool in md5sum) list=MD5SUMS ;; *) list=SHA256SUMS ;; esac
     find "$dir" -type f -exec cat {} + >/dev/null # warm the page cache
-    "$create" "$option" "$dir" >/dev/null
+    "$window" "$option" "$dir" >/dev/null
     (cd "$dir" && "$tool" -c --quiet "$list") ||
         { echo "$tool -c disagrees with the list of $label" >&2; exit 1; }
     rm -f "$dir/$list"
-    : >"$work/ours" && : >"$work/theirs"
+    : >"$work/whole" && : >"$work/ours" && : >"$work/theirs"
     for _ in $(seq "$rounds"); do
+        wall "$window" "$option" "$dir" >>"$work/whole"
+        rm -f "$dir/$list"
         wall "$create" "$option" "$dir" >>"$work/ours"
         rm -f "$dir/$list"
         wall sh -c "cd '$dir' && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 $tool >'$work/theirs.list'" >>"$work/theirs"
     done
-    local t_ours t_theirs r
+    local t_whole t_ours t_theirs r r_engine
+    t_whole=$(median "$work/whole")
     t_ours=$(median "$work/ours")
     t_theirs=$(median "$work/theirs")
-    r=$(ratio "$t_theirs" "$t_ours")
-    printf '%-18s %-9s list-create %7.3f s, find|sort|xargs %7.3f s: %5.2f x (target >= 1.5: %s)\n' \
-        "$label" "$tool" "$t_ours" "$t_theirs" "$r" "$(verdict "$r" '>=' 1.5)"
+    r=$(ratio "$t_theirs" "$t_whole")
+    r_engine=$(ratio "$t_theirs" "$t_ours")
+    printf '%-18s %-9s window %7.3f s (engine %7.3f s), find|sort|xargs %7.3f s: %5.2f x, engine %5.2f x (target >= 1.5: %s)\n' \
+        "$label" "$tool" "$t_whole" "$t_ours" "$t_theirs" "$r" "$r_engine" "$(verdict "$r" '>=' 1.5)"
 }
 
 many_files "$work/medium" 5000 1024 65536

@@ -1,0 +1,95 @@
+// list-create-window [--md5|--sha256] PATH...: a checksum list made as the user makes it. Builds
+// the real main window offscreen, names the files and folders to it as the command line does,
+// chooses the algorithm in the creation window, presses "Créer", then "Enregistrer" once the
+// files are read, and stops when the window says the list is saved. Prints that line, then
+// "seconds SECONDS" from the paths handed over; the program's start is timed by the caller.
+// Exit 0 when the list is saved.
+#include "window/FMain.hpp"
+#include "window/error_reporter.hpp"
+#include "window/list_creation_dialog.hpp"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The offscreen platform warns about what it cannot do for a window; only real trouble is shown.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+template <class Condition> void TurnUntil(Condition done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QString algorithm = QStringLiteral("SHA-256");
+    std::vector<std::u16string> paths;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--md5") == 0)
+            algorithm = QStringLiteral("MD5");
+        else if (std::strcmp(argv[i], "--sha256") == 0)
+            algorithm = QStringLiteral("SHA-256");
+        else
+            paths.push_back(QString::fromLocal8Bit(argv[i]).toStdU16String());
+    }
+    if (paths.empty()) {
+        std::fputs("usage: list-create-window [--md5|--sha256] PATH...\n", stderr);
+        return 2;
+    }
+    qInstallMessageHandler(QuietMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    bool failed = false;
+    error_reporter::SetSink([&](const QString&, const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        failed = true;
+    });
+
+    TF_Main window;
+    F_Main = &window;
+    window.show();
+    QCoreApplication::processEvents();
+
+    const auto start = std::chrono::steady_clock::now();
+    window.CreateList(paths);
+    QPointer<ListCreationDialog> creation =
+        window.findChild<ListCreationDialog*>(QStringLiteral("F_ListCreation"));
+    if (!creation) {
+        std::fputs("list-create-window: no creation window\n", stderr);
+        return 1;
+    }
+    auto* choice = creation->findChild<QComboBox*>(QStringLiteral("CB_Algorithm"));
+    const int index = choice->findText(algorithm);
+    if (index != choice->currentIndex()) {
+        choice->setCurrentIndex(index);
+        emit choice->activated(index); // as the user's choice reaches the window
+    }
+    creation->findChild<QPushButton*>(QStringLiteral("B_Start"))->click();
+    TurnUntil([&] { return !creation || creation->ended() || failed; });
+    if (!creation || failed)
+        return 1;
+    auto* saved = creation->findChild<QLabel*>(QStringLiteral("L_Saved"));
+    creation->findChild<QPushButton*>(QStringLiteral("B_Save"))->click();
+    TurnUntil([&] { return !creation || saved->isVisible() || failed; });
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!creation || failed)
+        return 1;
+    std::printf("%s\nseconds %.4f\n", qPrintable(saved->text()), seconds);
+    F_Main = nullptr;
+    return 0;
+}
