@@ -202,10 +202,20 @@ void MainWindow::TakeOutsideFile(const std::u16string& path) {
             return;
         }
         // Nothing changes until the file is read: a list leaves the window as it was.
-        LookUp(
-            path, [path](const std::atomic<bool>& stop) { return FindOutsideUse(path, stop); },
-            [this, path](Findings findings) { TakeOutsideFindings(path, std::move(findings)); });
+        LookUpOutsideUse(path);
     });
+}
+
+void MainWindow::LookUpOutsideUse(const std::u16string& path) {
+    LookUp(
+        path, [path](const std::atomic<bool>& stop) { return FindOutsideUse(path, stop); },
+        [this, path](Findings findings) { TakeOutsideFindings(path, std::move(findings)); });
+}
+
+void MainWindow::LookUpBeside(const std::u16string& path) {
+    LookUp(
+        path, [path](const std::atomic<bool>& stop) { return FindBeside(path, stop); },
+        [this](Findings findings) { TakeBesideFindings(std::move(findings)); });
 }
 
 void MainWindow::LookUp(const std::u16string& path, FileLookup::Find find, FileLookup::Done done) {
@@ -259,6 +269,8 @@ void MainWindow::TakeOutsideFindings(const std::u16string& path, Findings findin
             (!listSignature_.empty() && controls_.Text(Control::L_Result) == listSignature_))
             controls_.SetText(Control::L_Result, sentence);
         listSignature_ = sentence;
+        if (!sentence.empty())
+            signatureShown_ = SignatureShown{sentence, path, true};
         return;
     }
     case Kind::BrokenList:
@@ -607,9 +619,7 @@ void MainWindow::TakeChosenFile(const std::u16string& path) {
     ChooseFile(path);
     if (!controls_.Checked(Control::RB_Check))
         return;
-    LookUp(
-        path, [path](const std::atomic<bool>& stop) { return FindBeside(path, stop); },
-        [this](Findings findings) { TakeBesideFindings(std::move(findings)); });
+    LookUpBeside(path);
 }
 
 // A checksum its sidecar or a publisher's list gives for the file fills the field, and one line
@@ -633,6 +643,23 @@ void MainWindow::TakeBesideFindings(Findings findings) {
     if (beside.signature)
         found += u'\n' + LocalSignatureText(*beside.signature);
     controls_.SetText(Control::L_Result, found);
+    if (beside.signature)
+        signatureShown_ = SignatureShown{found, GetFileNameText(), false};
+}
+
+// A key imported or removed, in any window: a list's signature sentence still shown is verified
+// again, by the same reading that gave it, on a worker.
+void MainWindow::KeptKeysChanged() {
+    EntryPoint([&] {
+        if (!signatureShown_ || check_ || lookup_ ||
+            controls_.Text(Control::L_Result) != signatureShown_->text)
+            return;
+        const std::u16string path = signatureShown_->path;
+        if (signatureShown_->namedFromOutside)
+            LookUpOutsideUse(path);
+        else
+            LookUpBeside(path);
+    });
 }
 
 void MainWindow::ChooseFile(const std::u16string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "behaviour/file_lookup.hpp"
+#include "behaviour/key_import.hpp"
 #include "behaviour/main_controls.hpp"
 #include "behaviour/main_services.hpp"
 #include "behaviour/progress_pacing.hpp"
@@ -25,11 +26,11 @@ namespace behaviour {
 // when it becomes the selected one) are run here, never by the front-end.
 // A check's digest runs on a worker thread: the entry points return at once, the window's loop
 // keeps running, and the verdict comes through MainServices::Post when the digest ends.
-class MainWindow {
+class MainWindow : private KeptKeysListener {
   public:
     MainWindow(MainControls& controls, MainServices& services);
     // Cancels a running check; its thread ends as every worker does (digest::Worker).
-    ~MainWindow();
+    ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
@@ -108,12 +109,15 @@ class MainWindow {
     void SetFieldText(Control field, const std::u16string& text);
     void TakeChosenFile(const std::u16string& path);
     void LookUp(const std::u16string& path, FileLookup::Find find, FileLookup::Done done);
+    void LookUpOutsideUse(const std::u16string& path); // a file named from outside
+    void LookUpBeside(const std::u16string& path);     // the chosen file's checksum beside it
     void EndLookUp();
     void TakeOutsideFindings(const std::u16string& path, Findings findings);
     void TakeBesideFindings(Findings findings);
     void ChooseFile(const std::u16string& path);
     void OfferChecksum(const std::u16string& checksum, digest::AlgorithmSet candidates,
                        std::optional<digest::openpgp::SignatureOutcome> signature = std::nullopt);
+    void KeptKeysChanged() override;
 
     MainControls& controls_;
     MainServices& services_;
@@ -131,6 +135,15 @@ class MainWindow {
     std::unique_ptr<FileLookup> lookup_;     // while files named from outside are read
     std::u16string readingNotice_;           // what L_Result says meanwhile, once it says it
     std::u16string listSignature_;           // the last one-entry list's signature sentence
+    // A list's signature sentence shown in L_Result, and the file whose reading gave it: the
+    // list beside that file, or the one-entry list named from outside. Read again when the kept
+    // keys change, as long as the sentence is still shown.
+    struct SignatureShown {
+        std::u16string text;
+        std::u16string path;
+        bool namedFromOutside = false;
+    };
+    std::optional<SignatureShown> signatureShown_;
 };
 
 // What the window says while a file named from outside is read: "Lecture de NAME…".

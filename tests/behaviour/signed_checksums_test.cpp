@@ -5,6 +5,7 @@
 #include "fake_window.hpp"
 #include "support/kept_key.hpp"
 #include "support/openpgp_fixtures.hpp"
+#include "support/own_data_folder.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -69,6 +70,50 @@ TEST(SignedChecksums, ListBesideTheFile) {
         w.Type(Control::E_Checksum, "900150983CD24FB0D6963F7D28E17F72");
         ASSERT_TRUE(w.Check()) << c.label;
         EXPECT_EQ(w.Text(Control::L_Result), kMatch) << c.label;
+    }
+}
+
+// The signer's key kept while the list's sentence is shown: the list is verified again, and the
+// sentence says what the key shows: for the list beside the chosen file, who signed it; for a
+// one-entry list named from outside (a clear-signed list cut to one entry), that it was altered.
+TEST(SignedChecksums, AKeyKeptLaterVerifiesTheListAgain) {
+    std::string cut = Fixture("MD5SUMS.clear");
+    const auto second = cut.find("00000000000000000000000000000000  b.txt\n");
+    ASSERT_NE(second, std::string::npos);
+    cut.erase(second, cut.find("-----BEGIN PGP SIGNATURE") - second);
+    struct Case {
+        bool namedFromOutside;
+        std::string after; // L_Result
+    };
+    const Case cases[] = {
+        {false, "Checksum lu dans MD5SUMS\n" + kValidList},
+        {true, "Signature INVALIDE : la liste a été modifiée depuis sa signature"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.namedFromOutside ? "one-entry list named from outside" : "list beside");
+        testing_support::OwnDataFolder noKeysYet;
+        fake::TempDir dir;
+        const std::u16string file = dir.Write("a.txt", "abc");
+        dir.Write("MD5SUMS", Fixture("MD5SUMS"));
+        dir.Write("MD5SUMS.sign", Fixture("MD5SUMS.sign"));
+        fake::Window w;
+        if (c.namedFromOutside) {
+            w.core.TakeOutsideFile(dir.Write("a.txt.md5", cut));
+            ASSERT_TRUE(w.services.RunPostedUntil([&w] { return !w.core.LookingUp(); }));
+        } else {
+            ASSERT_TRUE(Choose(w, file));
+        }
+        const std::string before = w.Text(Control::L_Result);
+        ASSERT_NE(before.find("clé inconnue"), std::string::npos) << before;
+
+        const auto reading = digest::openpgp::ReadKeyFile((kFixtures / "lists.pgp").u16string());
+        ASSERT_EQ(reading.keys.size(), 1u);
+        digest::openpgp::KeepKey(reading.keys[0]);
+        behaviour::TellKeptKeysChanged();
+        ASSERT_TRUE(w.services.RunPostedUntil([&w] { return !w.core.LookingUp(); }));
+        EXPECT_EQ(w.Text(Control::L_Result), c.after);
+        EXPECT_EQ(w.Text(Control::E_Checksum), fake::kAbcMd5);
+        EXPECT_TRUE(w.services.errors.empty());
     }
 }
 
