@@ -2,11 +2,9 @@
 
 #include "digest/digest_error.hpp"
 #include "digest/hash_context.hpp"
-#include "digest/multi_digest.hpp"
 #include "digest/native_file.hpp"
 #include "digest/read_ahead.hpp"
 #include "digest/text_rules.hpp"
-#include "digest/usable_cores.hpp"
 
 #include <memory>
 
@@ -26,10 +24,11 @@ std::u16string HexText(const std::vector<unsigned char>& digest) {
 }
 
 // Opens the file and hands each of its pieces to `hash`, with the observer told as FileMd5 tells
-// it. readSize: the reads' size, on the caller's thread or ahead.
+// it. readSize: the reads' size, on the caller's thread or ahead. onReader: reading ahead, takes
+// each piece on the reading thread too (ReadAhead); on the caller's thread, before `hash`.
 template <class Hash>
 void ReadInto(const std::u16string& path, Hash& hash, ReadObserver* observer, ReadThread reads,
-              std::size_t readSize) {
+              std::size_t readSize, const TakePiece& onReader = {}) {
     // Shared with the reads: a read left running after a stop keeps its file until it returns.
     const auto file = std::make_shared<const NativeFile>(NativeFile::OpenForDigest(path));
     if (observer)
@@ -41,6 +40,8 @@ void ReadInto(const std::u16string& path, Hash& hash, ReadObserver* observer, Re
         return file->ReadForDigest(buffer, size);
     };
     const TakePiece take = [&](const unsigned char* bytes, std::size_t size) {
+        if (onReader && reads == ReadThread::Caller)
+            onReader(bytes, size);
         hash.Update(bytes, size);
         total += size;
         if (observer && !observer->Read(total))
@@ -55,7 +56,14 @@ void ReadInto(const std::u16string& path, Hash& hash, ReadObserver* observer, Re
                 if (observer && !observer->Waiting(total))
                     throw Cancelled();
             },
-            readSize);
+            readSize, onReader);
+}
+
+using Hashes = std::vector<std::unique_ptr<HashContext>>;
+
+void UpdateAll(const Hashes& hashes, const unsigned char* bytes, std::size_t size) {
+    for (const auto& hash : hashes)
+        hash->Update(bytes, size);
 }
 
 } // namespace
@@ -76,19 +84,25 @@ std::vector<AlgorithmDigest> FileDigests(const std::u16string& path, AlgorithmSe
         return {};
     if (list.size() == 1 && !alsoFed)
         return {AlgorithmDigest{list.front(), FileDigest(path, list.front(), observer, reads)}};
-    std::vector<std::unique_ptr<HashContext>> hashes;
-    for (const Algorithm algorithm : list)
-        hashes.push_back(NewHashContext(algorithm));
+    // The first digest is made on the caller's thread, the others on the reading thread, between
+    // its reads: two digests then cost about the time of the slower, with no third thread taking
+    // turns with them on two cores. The reading thread owns them with its reads (a stop may
+    // leave it in a read), and has made its last update once the last piece is taken.
+    const std::unique_ptr<HashContext> first = NewHashContext(list.front());
+    const auto others = std::make_shared<Hashes>();
+    for (std::size_t i = 1; i < list.size(); ++i)
+        others->push_back(NewHashContext(list[i]));
     if (alsoFed)
-        hashes.push_back(std::move(alsoFed));
-    // Reading ahead, the caller's core hashes and the other reads: a helper then shares both.
-    MultiDigest hash(std::move(hashes), reads == ReadThread::Ahead && UsableCores() >= 2);
-    ReadInto(path, hash, observer, reads,
-             list == std::vector{Algorithm::Md5} ? kReadSize : kShaReadSize);
-    const std::vector<std::vector<unsigned char>> digests = hash.Final();
+        others->push_back(std::move(alsoFed));
+    ReadInto(path, *first, observer, reads,
+             list == std::vector{Algorithm::Md5} ? kReadSize : kShaReadSize,
+             [others](const unsigned char* bytes, std::size_t size) {
+                 UpdateAll(*others, bytes, size);
+             });
     std::vector<AlgorithmDigest> named;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        named.push_back(AlgorithmDigest{list[i], HexText(digests[i])});
+    named.push_back(AlgorithmDigest{list.front(), HexText(first->Final())});
+    for (std::size_t i = 1; i < list.size(); ++i)
+        named.push_back(AlgorithmDigest{list[i], HexText((*others)[i - 1]->Final())});
     return named;
 }
 

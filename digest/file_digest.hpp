@@ -33,11 +33,11 @@ struct AlgorithmDigest {
 };
 
 // The file's digests by every algorithm of the set, in the enum's order, from a single read of
-// it (none, unread, for an empty set), with every rule of FileDigest. Reading ahead with two
-// usable cores, the hashing is shared between the caller's thread and one helper thread
-// (multi_digest.hpp); with the reads on the caller's thread (both cores have work already) they
-// are hashed one after the other. alsoFed, when given, is fed the same bytes besides (a detached
-// signature's hash), on the helper thread when there is one; its Final is the caller's.
+// it (none, unread, for an empty set), with every rule of FileDigest. Reading ahead, the first
+// digest is made on the caller's thread and the others on the reading thread; with the reads on
+// the caller's thread (both cores have work already) all are made there, one after the other.
+// alsoFed, when given, is fed the same bytes besides (a detached signature's hash), with the
+// others; its Final is the caller's.
 std::vector<AlgorithmDigest> FileDigests(const std::u16string& path, AlgorithmSet algorithms,
                                          ReadObserver* observer = nullptr,
                                          ReadThread reads = ReadThread::Ahead,

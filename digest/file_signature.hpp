@@ -27,7 +27,7 @@ class FileSignature {
   private:
     FileSignature() = default;
 
-    // Shared with what Feed gives: a read's helper thread let go keeps them alive.
+    // Shared with what Feed gives: a reading thread let go keeps them alive.
     std::shared_ptr<const openpgp::Keyring> keys_;
     std::shared_ptr<openpgp::SignatureVerifier> verifier_;
 };

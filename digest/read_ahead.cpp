@@ -32,12 +32,13 @@ namespace {
 // A bounded buffer of reads, shared by the reading thread and the caller: each holds it as long
 // as it needs it, so a reading thread left in a read still has its buffer, its read and its file.
 struct Ring {
-    Ring(ReadPiece readPiece, std::size_t pieceSize)
-        : read(std::move(readPiece)), pieceSize(pieceSize), slots(kRingBytes / pieceSize),
+    Ring(ReadPiece readPiece, TakePiece onReader, std::size_t pieceSize)
+        : read(std::move(readPiece)), onReader(std::move(onReader)), pieceSize(pieceSize), slots(kRingBytes / pieceSize),
           wakeReaderAt(slots / 2), wakeTakerAt(std::min<std::uint64_t>(16, slots / 4)),
           takenBatch(slots / 4), bytes(new unsigned char[kRingBytes]), sizes(slots) {}
 
     const ReadPiece read;
+    const TakePiece onReader; // may be empty
     const std::size_t pieceSize;
     const std::uint64_t slots;
     const std::uint64_t wakeReaderAt; // free slots
@@ -70,10 +71,24 @@ void Fill(Ring& ring) {
         lock.unlock();
         std::size_t n = 0;
         std::exception_ptr failure;
+        unsigned char* const piece = ring.bytes.get() + slot * ring.pieceSize;
         try {
-            n = ring.read(ring.bytes.get() + slot * ring.pieceSize, ring.pieceSize);
+            n = ring.read(piece, ring.pieceSize);
         } catch (...) {
             failure = std::current_exception();
+        }
+        // A caller gone while the read was held is owed nothing more.
+        if (!failure && n > 0 && ring.onReader) {
+            lock.lock();
+            const bool stopped = ring.stopped;
+            lock.unlock();
+            if (stopped)
+                return;
+            try {
+                ring.onReader(piece, n);
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
         lock.lock();
         if (failure)
@@ -152,13 +167,22 @@ class ReadingThread {
 // The reads have their thread even on one core: then it costs a few switches a megabyte, and a
 // read held in the system must never hold the caller.
 void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting,
-               std::size_t pieceSize) {
-    auto ring = std::make_shared<Ring>(std::move(read), pieceSize);
+               std::size_t pieceSize, TakePiece onReader) {
+    auto ring = std::make_shared<Ring>(std::move(read), std::move(onReader), pieceSize);
     std::unique_ptr<ReadingThread> reading;
     try {
         reading = std::make_unique<ReadingThread>(ring);
     } catch (const std::system_error&) {
-        return ReadOnCaller(ring->read, take, pieceSize); // nothing has been read yet
+        // Nothing has been read yet.
+        if (!ring->onReader)
+            return ReadOnCaller(ring->read, take, pieceSize);
+        return ReadOnCaller(
+            ring->read,
+            [&](const unsigned char* bytes, std::size_t size) {
+                ring->onReader(bytes, size);
+                take(bytes, size);
+            },
+            pieceSize);
     }
     Drain(*ring, take, waiting);
 }

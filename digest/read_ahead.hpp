@@ -33,12 +33,15 @@ using Waiting = std::function<void()>;
 // Calls `read` with pieceSize bytes (kReadSize, or a larger divisor of kRingBytes) until it
 // gives 0, and hands the bytes of each read to `take` in order, on the caller's thread. The reads
 // run on a thread of their own, at most kRingBytes ahead of `take`; when that thread cannot
-// start, both run here (and `waiting` is never called). An exception from either side stops both
-// and is raised here; the pieces read before a failed read are all taken first. The reading
-// thread is joined before the return, unless a stop finds it in a read that lasts beyond
-// kStopGrace: then it ends, and lets `read` go, when that read returns.
+// start, both run here (and `waiting` is never called). `onReader`, when given, takes each piece
+// first, on the reading thread, right after its read: work that would otherwise need a thread of
+// its own. It is owned by the reading thread, as `read` is, and all its calls are over once the
+// last piece is taken. An exception from any side stops all and is raised here; the pieces read
+// before a failed read are all taken first. The reading thread is joined before the return,
+// unless a stop finds it in a read that lasts beyond kStopGrace: then it ends, and lets `read`
+// and `onReader` go, when that read returns, without calling `onReader` again.
 void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting = {},
-               std::size_t pieceSize = kReadSize);
+               std::size_t pieceSize = kReadSize, TakePiece onReader = {});
 
 // The same reads and takes, all on the caller's thread; each read asks for readSize bytes.
 void ReadOnCaller(const ReadPiece& read, const TakePiece& take, std::size_t readSize = kReadSize);

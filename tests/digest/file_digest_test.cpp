@@ -57,8 +57,9 @@ TEST(FileDigest, AgreesWithTheSystemsToolsAtEverySize) {
     }
 }
 
-// SHA-512 and BLAKE2b-512 from one read, on the caller's thread or shared with a helper, across
-// the helper's batches: the same digests as each alone, and each checksum named by what it is.
+// SHA-512 and BLAKE2b-512 from one read, on the caller's thread or shared with the reading
+// thread, across the ring's turns: the same digests as each alone, and each checksum named by
+// what it is.
 TEST(FileDigests, SeveralDigestsFromOneRead) {
     TempDir dir;
     const std::size_t sizes[] = {0, 1, 111, 112, 128, 4096, (1 << 20) + 1, (3 << 20) + 5};
@@ -87,8 +88,8 @@ TEST(FileDigests, SeveralDigestsFromOneRead) {
     }
 }
 
-// A stop while the helper hashes ends the read with Cancelled, never digests; the observer is told
-// as for one digest.
+// A stop while the reading thread hashes ends the read with Cancelled, never digests; the observer
+// is told as for one digest.
 TEST(FileDigests, StoppedBetweenBatches) {
     struct StopAt : ReadObserver {
         std::uint64_t at, opened = 0, last = 0;

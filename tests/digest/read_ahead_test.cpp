@@ -116,6 +116,51 @@ TEST(ReadAhead, LargerPiecesInOrderWithinTheRing) {
     }
 }
 
+// What the reading thread takes of each piece (onReader): every piece in order, the same bytes,
+// on the reading thread, before the caller takes it; it throws on the piece `failAt`.
+struct ReaderSide {
+    explicit ReaderSide(Stream& stream, std::size_t failAt = kNever)
+        : stream(stream), failAt(failAt) {}
+    TakePiece Take() {
+        return [this](const unsigned char* bytes, std::size_t size) {
+            const std::size_t piece = seen.load();
+            EXPECT_EQ(size, SizeOf(piece, stream.pieceSize)) << "piece " << piece;
+            EXPECT_EQ(bytes[0], ByteOf(piece, 0)) << "piece " << piece;
+            (std::this_thread::get_id() == stream.caller ? onCaller : elsewhere) = true;
+            if (piece == failAt)
+                throw std::runtime_error("hash failed");
+            seen.store(piece + 1);
+        };
+    }
+    Stream& stream;
+    const std::size_t failAt;
+    std::atomic<std::size_t> seen{0};
+    std::atomic<bool> onCaller{false}, elsewhere{false};
+};
+
+TEST(ReadAhead, TheReadingThreadTakesEachPieceFirst) {
+    for (const std::size_t pieceSize : {kReadSize, std::size_t{64 * 1024}}) {
+        Stream stream(700, kNever, pieceSize);
+        Taker taker(stream);
+        ReaderSide reader(stream);
+        const TakePiece take = [&](const unsigned char* bytes, std::size_t size) {
+            EXPECT_GT(reader.seen.load(), taker.taken) << "taken before the reading thread";
+            taker(bytes, size);
+        };
+        ReadAhead(stream.Read(), take, {}, pieceSize, reader.Take());
+        EXPECT_EQ(reader.seen, 700u);
+        EXPECT_EQ(taker.taken, 700u);
+        EXPECT_TRUE(reader.elsewhere && !reader.onCaller);
+    }
+    // Its failure stops all, after the pieces before it.
+    Stream stream(5000);
+    Taker taker(stream);
+    ReaderSide reader(stream, 1000);
+    EXPECT_THROW(ReadAhead(stream.Read(), taker.Take(), {}, kReadSize, reader.Take()),
+                 std::runtime_error);
+    EXPECT_EQ(taker.taken, 1000u);
+}
+
 // One core: the reads still have their thread, so that a held read never holds the caller.
 TEST(ReadAhead, OneCoreStillReadsOnAThread) {
 #ifdef _WIN32
@@ -151,12 +196,16 @@ TEST(ReadAhead, AThreadThatCannotStartLeavesTheReadsHere) {
             _exit(11);
         Stream stream(1000);
         Taker taker(stream);
+        ReaderSide reader(stream);
         try {
-            ReadAhead(stream.Read(), taker.Take());
+            ReadAhead(stream.Read(), taker.Take(), {}, kReadSize, reader.Take());
         } catch (...) {
             _exit(12);
         }
-        _exit(taker.taken == 1000 && stream.onCaller && !stream.elsewhere ? 0 : 13);
+        _exit(taker.taken == 1000 && stream.onCaller && !stream.elsewhere &&
+                      reader.seen == 1000 && reader.onCaller && !reader.elsewhere
+                  ? 0
+                  : 13);
     }
     int status = 0;
     waitpid(child, &status, 0);
