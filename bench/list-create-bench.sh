@@ -4,7 +4,8 @@
 # list-create (the creation's engine alone: walk, digests, atomic write), against
 # `find . -type f -print0 | LC_ALL=C sort -z | xargs -0 TOOL` on the same cached files, in
 # alternating rounds, with sha256sum and md5sum: 5,000 files of 1-64 KiB and 4 files of
-# MIB_A_FILE MiB; then the peak memory for 20,000 entries. BUSY=1 keeps one core busy meanwhile,
+# MIB_A_FILE MiB; then the peak memory for 20,000 entries, and how long a user's keys wait in the
+# window while they are listed. BUSY=1 keeps one core busy meanwhile,
 # as another program would.
 # Usage: bench/list-create-bench.sh [BUILD_DIR] [ROUNDS] [MIB_A_FILE]
 set -euo pipefail
@@ -88,3 +89,7 @@ many_files "$work/small" 20000 0 4096
 p_create=$(peak "$create" --sha256 "$work/small")
 printf 'peak memory, list-create %7d KiB (20,000 entries; target <= 65536 KiB: %s)\n' \
     "$p_create" "$(verdict "$p_create" '<=' 65536)"
+rm -f "$work/small/SHA256SUMS"
+keys=$("$window" --keys "$work/small" | sed -n 's/^keys //p')
+printf 'keys in the window, 20,000 entries: %s (target: most <= 100 ms: %s)\n' "$keys" \
+    "$(verdict "$(awk '{print $3}' <<<"$keys")" '<=' 100)"

@@ -5,27 +5,20 @@
 // delivers keys, from the moment the window opens until a second after the summary; then prints
 // "keys COUNT most-ms MS median-ms MS": how long each key waited before the window took it.
 // Exit 0 when every entry corresponds, 1 otherwise.
+#include "bench/key_player.hpp"
 #include "digest/native_path.hpp"
 #include "window/FMain.hpp"
 #include "window/error_reporter.hpp"
 #include "window/list_check_window.hpp"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QTableView>
 #include <QTimer>
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <qpa/qwindowsysteminterface.h>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -36,62 +29,6 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
-
-// Keys sent as the system sends them, and the wait of each until the table took it.
-class KeyPlayer : public QObject {
-  public:
-    explicit KeyPlayer(QWidget* window) : window_(window->windowHandle()) {
-        window->findChild<QTableView*>()->installEventFilter(this);
-        thread_ = std::thread([this] { Play(); });
-    }
-    ~KeyPlayer() override { Stop(); }
-    void Stop() {
-        stop_.store(true);
-        if (thread_.joinable())
-            thread_.join();
-    }
-    std::vector<double> waits() const {
-        std::lock_guard lock(mutex_);
-        return waits_;
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            std::lock_guard lock(mutex_);
-            if (!sent_.empty()) {
-                waits_.push_back(
-                    std::chrono::duration<double, std::milli>(Clock::now() - sent_.front())
-                        .count());
-                sent_.pop_front();
-            }
-        }
-        return false;
-    }
-
-  private:
-    void Play() {
-        for (int i = 0; !stop_.load(); ++i) {
-            const int key = i % 2 ? Qt::Key_Up : Qt::Key_Down;
-            {
-                std::lock_guard lock(mutex_);
-                sent_.push_back(Clock::now());
-            }
-            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                window_, QEvent::KeyPress, key, Qt::NoModifier);
-            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                window_, QEvent::KeyRelease, key, Qt::NoModifier);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
-    QPointer<QWindow> window_;
-    mutable std::mutex mutex_;
-    std::deque<Clock::time_point> sent_;
-    std::vector<double> waits_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 } // namespace
 
@@ -124,10 +61,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "list-check: %s is no list that the list window checks\n", argv[1]);
         return 1;
     }
-    std::unique_ptr<KeyPlayer> player;
+    std::unique_ptr<bench::KeyPlayer> player;
     if (keys) {
         check->activateWindow();
-        player = std::make_unique<KeyPlayer>(check);
+        player = std::make_unique<bench::KeyPlayer>(check);
     }
     auto* summary = check->findChild<QLabel*>(QStringLiteral("L_Summary"));
     while (check && check->checking())
@@ -141,11 +78,7 @@ int main(int argc, char** argv) {
         application.exec();
         player->Stop();
         QCoreApplication::processEvents();
-        std::vector<double> waits = player->waits();
-        std::sort(waits.begin(), waits.end());
-        std::printf("keys %zu most-ms %.1f median-ms %.1f\n", waits.size(),
-                    waits.empty() ? 0.0 : waits.back(),
-                    waits.empty() ? 0.0 : waits[waits.size() / 2]);
+        bench::PrintWaits(player->waits());
     }
     F_Main = nullptr;
     return text.startsWith(QStringLiteral("Correspondent : ")) &&

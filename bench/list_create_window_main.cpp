@@ -1,9 +1,12 @@
-// list-create-window [--md5|--sha256] PATH...: a checksum list made as the user makes it. Builds
-// the real main window offscreen, names the files and folders to it as the command line does,
-// chooses the algorithm in the creation window, presses "Créer", then "Enregistrer" once the
-// files are read, and stops when the window says the list is saved. Prints that line, then
-// "seconds SECONDS" from the paths handed over; the program's start is timed by the caller.
+// list-create-window [--md5|--sha256] [--keys] PATH...: a checksum list made as the user makes
+// it. Builds the real main window offscreen, names the files and folders to it as the command
+// line does, chooses the algorithm in the creation window, presses "Créer", then "Enregistrer"
+// once the files are read, and stops when the window says the list is saved. Prints that line,
+// then "seconds SECONDS" from the paths handed over; the program's start is timed by the caller.
+// With --keys, a user presses Down and Up in the window's rows every 20 ms from "Créer" to the
+// list saved, and "keys COUNT most-ms MS median-ms MS" says how long the keys waited.
 // Exit 0 when the list is saved.
+#include "bench/key_player.hpp"
 #include "window/FMain.hpp"
 #include "window/error_reporter.hpp"
 #include "window/list_creation_dialog.hpp"
@@ -13,9 +16,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,9 +41,12 @@ template <class Condition> void TurnUntil(Condition done) {
 
 int main(int argc, char** argv) {
     QString algorithm = QStringLiteral("SHA-256");
+    bool keys = false;
     std::vector<std::u16string> paths;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--md5") == 0)
+        if (std::strcmp(argv[i], "--keys") == 0)
+            keys = true;
+        else if (std::strcmp(argv[i], "--md5") == 0)
             algorithm = QStringLiteral("MD5");
         else if (std::strcmp(argv[i], "--sha256") == 0)
             algorithm = QStringLiteral("SHA-256");
@@ -46,7 +54,7 @@ int main(int argc, char** argv) {
             paths.push_back(QString::fromLocal8Bit(argv[i]).toStdU16String());
     }
     if (paths.empty()) {
-        std::fputs("usage: list-create-window [--md5|--sha256] PATH...\n", stderr);
+        std::fputs("usage: list-create-window [--md5|--sha256] [--keys] PATH...\n", stderr);
         return 2;
     }
     qInstallMessageHandler(QuietMessages);
@@ -78,7 +86,14 @@ int main(int argc, char** argv) {
         choice->setCurrentIndex(index);
         emit choice->activated(index); // as the user's choice reaches the window
     }
+    std::unique_ptr<bench::KeyPlayer> player;
+    if (keys) {
+        creation->activateWindow();
+        player = std::make_unique<bench::KeyPlayer>(creation);
+    }
     creation->findChild<QPushButton*>(QStringLiteral("B_Start"))->click();
+    if (player) // the user's keys walk the rows
+        creation->findChild<QTableView*>(QStringLiteral("LV_Files"))->setFocus();
     TurnUntil([&] { return !creation || creation->ended() || failed; });
     if (!creation || failed)
         return 1;
@@ -90,6 +105,11 @@ int main(int argc, char** argv) {
     if (!creation || failed)
         return 1;
     std::printf("%s\nseconds %.4f\n", qPrintable(saved->text()), seconds);
+    if (player) {
+        player->Stop();
+        QCoreApplication::processEvents();
+        bench::PrintWaits(player->waits());
+    }
     F_Main = nullptr;
     return 0;
 }
