@@ -24,8 +24,8 @@ using probe::Shown;
 using probe::TextOf;
 
 // Every setting and the rows inside the window, none over another, each text whole in its
-// control.
-void ExpectLaidOut(HWND window) {
+// control at the window's resolution.
+void ExpectLaidOut(HWND window, int dpi) {
     RECT client;
     GetClientRect(window, &client);
     const int controls[] = {L_Algorithm,    CB_Algorithm,     L_Form,       CB_Form,
@@ -40,24 +40,19 @@ void ExpectLaidOut(HWND window) {
             }
     }
     // The captions' and buttons' words, measured in the window's own font.
-    const HWND any = GetDlgItem(window, L_Algorithm);
-    const HDC dc = GetDC(any);
-    const HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(any, WM_GETFONT, 0, 0)));
+    const int fontPixels = MulDiv(11, dpi, 96);
     for (const int id : {L_Algorithm, L_Form, L_ListName, L_ListFolder, B_ChooseFolder,
                          CB_IncludeHidden, B_Start}) {
-        const std::wstring text = TextOf(GetDlgItem(window, id));
-        RECT needed{};
-        DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+        const HWND control = GetDlgItem(window, id);
+        const RECT needed = probe::TextBox(control, fontPixels, DT_SINGLELINE);
         const RECT placed = Place(window, id);
         // A check box's own box takes about a line's height beside its words.
         const int room = (placed.right - placed.left) -
                          (id == CB_IncludeHidden ? placed.bottom - placed.top : 0);
-        EXPECT_LE(needed.right, room) << testing::PrintToString(text);
-        EXPECT_LE(needed.bottom, placed.bottom - placed.top) << testing::PrintToString(text);
+        EXPECT_LE(needed.right, room) << testing::PrintToString(TextOf(control));
+        EXPECT_LE(needed.bottom, placed.bottom - placed.top)
+            << testing::PrintToString(TextOf(control));
     }
-    SelectObject(dc, old);
-    ReleaseDC(any, dc);
 }
 
 // Tab pressed until the control has the focus, at most once round the window.
@@ -209,7 +204,7 @@ TEST(CreationWindow, FromTheCommandLineSavedThenReadBackBySha256sum) {
     EXPECT_EQ(SendMessageW(GetDlgItem(window, CB_Algorithm), CB_GETCOUNT, 0, 0), 5);
     EXPECT_EQ(SendMessageW(GetDlgItem(window, CB_IncludeHidden), BM_GETCHECK, 0, 0), BST_CHECKED);
 
-    ExpectLaidOut(window);
+    ExpectLaidOut(window, 96);
 
     // The algorithm chosen with its access key and the arrow keys: the list's name follows it.
     program.Activate(window);
@@ -297,7 +292,7 @@ TEST(CreationWindow, EscapeCancelsThenClosesAt144Dpi) {
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 960);
     EXPECT_EQ(client.bottom, 780);
-    ExpectLaidOut(window);
+    ExpectLaidOut(window, 144);
     probe::SaveScreenshot(window, L"window-creation-144dpi.png");
     program.Activate(window);
     ASSERT_TRUE(TabOnTo(program, GetDlgItem(window, B_Start)));

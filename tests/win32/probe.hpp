@@ -86,6 +86,10 @@ std::wstring ClassOf(HWND window);
 // Whether a window's child of that identifier is shown, and its place in the window's client area.
 bool Shown(HWND window, int id);
 RECT Place(HWND window, int id);
+// The box a control's text takes in Arial of that height in pixels, the windows' font, laid out
+// by DrawText with that format within `width` (0: on one line). A window's font cannot be used
+// from another process: its handle is its process's own.
+RECT TextBox(HWND control, int fontPixels, UINT format, int width = 0);
 // Whether one rectangle lies within the other, and whether two share any pixel.
 bool Inside(const RECT& inner, const RECT& outer);
 bool Overlap(const RECT& a, const RECT& b);
