@@ -4,7 +4,7 @@
 #include "win32/control_ids.hpp"
 #include "win32/dpi.hpp"
 #include "win32/error_box.hpp"
-#include "win32/table_keys.hpp"
+#include "win32/question_box.hpp"
 #include "win32/wide.hpp"
 
 #include <algorithm>
@@ -17,147 +17,82 @@ namespace {
 namespace words = behaviour::creation_words;
 using namespace creation;
 
-constexpr UINT_PTR TickTimer = 1;
+const SecondaryWindow::Shape kShape{creation::WindowClass,
+                                    {640, 520},
+                                    {420, 360},
+                                    behaviour::ListCreationShortcuts(),
+                                    behaviour::Command::EscapeCreation};
 // Asks the question the last click raised, once that click is over.
 constexpr UINT AskMessage = WM_APP + 1;
-constexpr int ConfirmButton = 100;
-
-RECT Client(HWND window) {
-    RECT r;
-    GetClientRect(window, &r);
-    return r;
-}
 
 } // namespace
 
 ListCreationWindow::ListCreationWindow(HWND owner, std::vector<std::u16string> given,
                                        unsigned cores, std::function<void()> closed)
-    : closed_(std::move(closed)), core_(*this, std::move(given), cores) {
+    : SecondaryWindow(kShape, std::move(closed)), core_(*this, std::move(given), cores) {
     Create(owner);
 }
 
 ListCreationWindow::~ListCreationWindow() {
-    if (window_ != nullptr)
-        DestroyWindow(window_);
-    if (font_ != nullptr)
-        DeleteObject(font_);
+    CloseNow();
 }
 
 void ListCreationWindow::Create(HWND owner) {
-    RegisterWindowClass(WindowClass, ObjectWindowProc<ListCreationWindow>,
-                        LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
-
-    dpi_ = WindowDpi(owner);
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    const SIZE outer = OuterSize({Scaled(640, dpi_), Scaled(520, dpi_)}, style, 0, dpi_);
-    // Centred on its owner, inside the owner's work area.
-    RECT around;
-    GetWindowRect(owner, &around);
-    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
-    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
-    const int x = std::clamp<int>((around.left + around.right - outer.cx) / 2, work.left,
-                                  std::max<int>(work.left, work.right - outer.cx));
-    const int y = std::clamp<int>((around.top + around.bottom - outer.cy) / 2, work.top,
-                                  std::max<int>(work.top, work.bottom - outer.cy));
-    CreateWindowExW(0, WindowClass, Wide(words::kTitle).c_str(), style, x, y, outer.cx, outer.cy,
-                    owner, nullptr, GetModuleHandleW(nullptr), this);
-
-    const auto child = [&](const wchar_t* cls, const std::u16string_view text, DWORD more, int id,
-                           DWORD extended = 0) {
-        return CreateWindowExW(extended, cls, Wide(text).c_str(), WS_CHILD | more, 0, 0, 0, 0,
-                               window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               GetModuleHandleW(nullptr), nullptr);
-    };
+    Open(owner, words::kTitle);
     // In the tab order: the settings and "Créer", the rows, then the buttons, left to right. Each
     // caption comes just before its field, so that its access key goes to the field.
-    algorithmLabel_ = child(L"Static", words::kAlgorithmLabel, WS_VISIBLE, L_Algorithm);
-    algorithm_ = child(WC_COMBOBOXW, u"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+    algorithmLabel_ = Child(L"Static", words::kAlgorithmLabel, WS_VISIBLE, L_Algorithm);
+    algorithm_ = Child(WC_COMBOBOXW, u"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
                        CB_Algorithm);
-    formLabel_ = child(L"Static", words::kFormLabel, WS_VISIBLE, L_Form);
+    formLabel_ = Child(L"Static", words::kFormLabel, WS_VISIBLE, L_Form);
     form_ =
-        child(WC_COMBOBOXW, u"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, CB_Form);
-    nameLabel_ = child(L"Static", words::kNameLabel, WS_VISIBLE, L_ListName);
+        Child(WC_COMBOBOXW, u"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, CB_Form);
+    nameLabel_ = Child(L"Static", words::kNameLabel, WS_VISIBLE, L_ListName);
     listName_ =
-        child(L"Edit", u"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, E_ListName, WS_EX_CLIENTEDGE);
-    folderLabel_ = child(L"Static", words::kFolderLabel, WS_VISIBLE, L_ListFolder);
-    listFolder_ = child(L"Edit", u"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, E_ListFolder,
+        Child(L"Edit", u"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, E_ListName, WS_EX_CLIENTEDGE);
+    folderLabel_ = Child(L"Static", words::kFolderLabel, WS_VISIBLE, L_ListFolder);
+    listFolder_ = Child(L"Edit", u"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, E_ListFolder,
                         WS_EX_CLIENTEDGE);
-    chooseFolder_ = child(L"Button", words::kChooseFolder, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+    chooseFolder_ = Child(L"Button", words::kChooseFolder, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                           B_ChooseFolder);
-    includeHidden_ = child(L"Button", words::kIncludeHidden,
+    includeHidden_ = Child(L"Button", words::kIncludeHidden,
                            WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, CB_IncludeHidden);
-    start_ = child(L"Button", words::kStart, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, B_Start);
+    start_ = Child(L"Button", words::kStart, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, B_Start);
     list_ =
-        child(WC_LISTVIEWW, words::kTableName,
+        Child(WC_LISTVIEWW, words::kTableName,
               WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
               LV_Files);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
-    for (const auto& header : {words::kFileHeader, words::kStateHeader}) {
-        std::wstring text = Wide(header);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_SUBITEM;
-        column.pszText = text.data();
-        column.iSubItem = header == words::kFileHeader ? 0 : 1;
-        SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column.iSubItem),
-                     reinterpret_cast<LPARAM>(&column));
-    }
+    AddColumns(list_, {words::kFileHeader, words::kStateHeader});
     // Its text is no caption: assistive tools take it for the bar's name.
-    bar_ = child(PROGRESS_CLASSW, words::kProgressName, WS_VISIBLE, PB_Creation);
+    bar_ = Child(PROGRESS_CLASSW, words::kProgressName, WS_VISIBLE, PB_Creation);
     SendMessageW(bar_, PBM_SETRANGE32, 0, 1000);
-    rate_ = child(L"Static", u"", WS_VISIBLE | SS_NOPREFIX, L_Rate);
-    timeLeft_ = child(L"Static", u"", WS_VISIBLE | SS_NOPREFIX | SS_RIGHT, L_TimeLeft);
-    summary_ = child(L"Static", u"", SS_NOPREFIX, L_Summary);
-    saved_ = child(L"Static", u"", SS_NOPREFIX | SS_PATHELLIPSIS, L_Saved);
-    save_ = child(L"Button", words::kSave, WS_TABSTOP | BS_PUSHBUTTON, B_Save);
-    copy_ = child(L"Button", words::kCopy, WS_TABSTOP | BS_PUSHBUTTON, creation::B_Copy);
-    close_ = child(L"Button", words::kClose, WS_TABSTOP | BS_PUSHBUTTON, creation::B_Close);
-    cancel_ = child(L"Button", words::kCancel, WS_TABSTOP | BS_PUSHBUTTON, B_Cancel);
+    rate_ = Child(L"Static", u"", WS_VISIBLE | SS_NOPREFIX, L_Rate);
+    timeLeft_ = Child(L"Static", u"", WS_VISIBLE | SS_NOPREFIX | SS_RIGHT, L_TimeLeft);
+    summary_ = Child(L"Static", u"", SS_NOPREFIX, L_Summary);
+    saved_ = Child(L"Static", u"", SS_NOPREFIX | SS_PATHELLIPSIS, L_Saved);
+    save_ = Child(L"Button", words::kSave, WS_TABSTOP | BS_PUSHBUTTON, B_Save);
+    copy_ = Child(L"Button", words::kCopy, WS_TABSTOP | BS_PUSHBUTTON, creation::B_Copy);
+    close_ = Child(L"Button", words::kClose, WS_TABSTOP | BS_PUSHBUTTON, creation::B_Close);
+    cancel_ = Child(L"Button", words::kCancel, WS_TABSTOP | BS_PUSHBUTTON, B_Cancel);
     made_ = true;
     ShowSettings(firstSettings_);
-    ApplyDpi(dpi_);
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    SetFocus(start_);
+    Show(start_, list_);
 }
 
-void ListCreationWindow::ApplyDpi(UINT dpi) {
-    dpi_ = dpi;
-    const HFONT old = font_;
-    font_ = CreateFontW(-Scaled(11, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_SWISS, L"Arial");
-    for (HWND control = GetWindow(window_, GW_CHILD); control != nullptr;
-         control = GetWindow(control, GW_HWNDNEXT))
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (old != nullptr)
-        DeleteObject(old);
-    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, Scaled(200, dpi));
-    Layout();
+void ListCreationWindow::Rescale() {
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, Scaled(200, dpi_));
 }
 
 // Top to bottom: the settings, a caption at the left of each; the hidden files' box with
 // "Créer" at its right; the rows taking what is left; the bar; the rate and the time left; the
 // saved list's line; then the summary at the left and the buttons shown at the right.
 void ListCreationWindow::Layout() {
-    const auto s = [this](int pixels) { return Scaled(pixels, dpi_); };
-    const RECT client = Client(window_);
-    const int margin = s(10), line = s(16), gap = s(6), field = s(22), buttonHeight = s(25);
-    const int width = client.right - margin * 2, caption = s(130);
-
-    const HDC dc = GetDC(window_);
-    const HGDIOBJ oldFont = SelectObject(dc, font_);
-    const auto measure = [dc](HWND control, RECT box, UINT format) {
-        const int length = GetWindowTextLengthW(control);
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-        DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | format);
-        return box;
-    };
-    const auto buttonWidth = [&](HWND button) {
-        return std::max<int>(s(75), measure(button, {}, DT_SINGLELINE).right + s(24));
-    };
+    const Spacing space(dpi_);
+    const int margin = space.margin, line = space.line, gap = space.gap, field = Scaled(22, dpi_),
+              buttonHeight = space.buttonHeight;
+    const RECT client = ClientArea(window_);
+    const int width = client.right - margin * 2, caption = Scaled(130, dpi_);
+    const Measure measure(window_, font_, dpi_);
 
     int top = margin;
     const auto settingRow = [&](HWND label, HWND control, int controlWidth, int dropHeight) {
@@ -165,156 +100,65 @@ void ListCreationWindow::Layout() {
         MoveWindow(control, margin + caption, top, controlWidth, field + dropHeight, TRUE);
         top += field + gap;
     };
-    settingRow(algorithmLabel_, algorithm_, std::min(s(200), width - caption), s(120));
-    settingRow(formLabel_, form_, std::max(0, width - caption), s(60));
+    settingRow(algorithmLabel_, algorithm_, std::min(Scaled(200, dpi_), width - caption),
+               Scaled(120, dpi_));
+    settingRow(formLabel_, form_, std::max(0, width - caption), Scaled(60, dpi_));
     settingRow(nameLabel_, listName_, std::max(0, width - caption), 0);
-    const int chooseWidth = buttonWidth(chooseFolder_);
+    const int chooseWidth = measure.ButtonWidth(chooseFolder_);
     MoveWindow(chooseFolder_, client.right - margin - chooseWidth, top - (buttonHeight - field) / 2,
                chooseWidth, buttonHeight, TRUE);
     settingRow(folderLabel_, listFolder_, std::max(0, width - caption - chooseWidth - gap), 0);
-    const int startWidth = buttonWidth(start_);
+    const int startWidth = measure.ButtonWidth(start_);
     MoveWindow(start_, client.right - margin - startWidth, top, startWidth, buttonHeight, TRUE);
     MoveWindow(includeHidden_, margin, top + (buttonHeight - line) / 2,
                std::max(0, width - startWidth - gap), line, TRUE);
     top += buttonHeight + gap;
 
-    struct Placed {
-        HWND button;
-        int width;
-    };
-    std::vector<Placed> buttons;
-    int right = client.right - margin;
-    for (HWND button : {cancel_, close_, copy_, save_}) {
-        if (!IsWindowVisible(button))
-            continue;
-        const int w = buttonWidth(button);
-        right -= w + gap;
-        buttons.push_back({button, w});
-    }
-    const int summaryWidth = std::max(0, right - margin);
-    const int summaryHeight = static_cast<int>(
-        measure(summary_, {0, 0, summaryWidth, 0}, DT_WORDBREAK | DT_NOPREFIX).bottom);
-    SelectObject(dc, oldFont);
-    ReleaseDC(window_, dc);
-
-    const int rowHeight = std::max(s(32), summaryHeight);
-    const int rowTop = client.bottom - margin - rowHeight;
-    int left = client.right - margin;
-    for (const Placed& placed : buttons) {
-        left -= placed.width;
-        MoveWindow(placed.button, left, rowTop + (rowHeight - buttonHeight) / 2, placed.width,
-                   buttonHeight, TRUE);
-        left -= gap;
-    }
-    MoveWindow(summary_, margin, rowTop + (rowHeight - summaryHeight) / 2, summaryWidth,
-               summaryHeight, TRUE);
+    const int rowTop =
+        PlaceEndRow(measure, space, client, summary_, {cancel_, close_, copy_, save_});
     const int savedTop = rowTop - gap - line;
     MoveWindow(saved_, margin, savedTop, width, line, TRUE);
-    const int rateTop = savedTop - s(2) - line;
+    const int rateTop = savedTop - Scaled(2, dpi_) - line;
     MoveWindow(rate_, margin, rateTop, width / 2, line, TRUE);
     MoveWindow(timeLeft_, margin + width / 2, rateTop, width - width / 2, line, TRUE);
-    const int barTop = rateTop - s(4) - s(18);
-    MoveWindow(bar_, margin, barTop, width, s(18), TRUE);
+    const int barTop = rateTop - Scaled(4, dpi_) - Scaled(18, dpi_);
+    MoveWindow(bar_, margin, barTop, width, Scaled(18, dpi_), TRUE);
     MoveWindow(list_, margin, top, width, std::max(0, barTop - gap - top), TRUE);
-
     // The names take the width the states leave.
-    const int states = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 1, 0));
-    const int inside = Client(list_).right;
-    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, std::max(s(80), inside - states));
+    FitFirstColumn(list_, Scaled(80, dpi_));
 }
 
-bool ListCreationWindow::DialogMessage(MSG& message) {
-    if (window_ == nullptr || (message.hwnd != window_ && !IsChild(window_, message.hwnd)))
+// A list that is dropped down takes Escape for itself: it folds up.
+bool ListCreationWindow::Escape() {
+    if (SendMessageW(algorithm_, CB_GETDROPPEDSTATE, 0, 0) != 0 ||
+        SendMessageW(form_, CB_GETDROPPEDSTATE, 0, 0) != 0)
         return false;
-    if (message.message == WM_KEYDOWN) {
-        // A list that is dropped down takes Escape for itself: it folds up.
-        const bool dropped = SendMessageW(algorithm_, CB_GETDROPPEDSTATE, 0, 0) != 0 ||
-                             SendMessageW(form_, CB_GETDROPPEDSTATE, 0, 0) != 0;
-        const auto key = PressedKey(static_cast<UINT>(message.wParam));
-        if (!dropped && key &&
-            behaviour::CommandOf(behaviour::ListCreationShortcuts(), *key) ==
-                behaviour::Command::EscapeCreation) {
-            core_.EscapePress();
-            return true;
-        }
-    }
-    return IsDialogMessageW(window_, &message) != FALSE;
+    core_.EscapePress();
+    return true;
 }
 
-void ListCreationWindow::CloseNow() {
-    if (window_ != nullptr)
-        DestroyWindow(window_);
+void ListCreationWindow::Tick() {
+    core_.Tick();
 }
 
-LRESULT ListCreationWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_COMMAND:
-        Command(LOWORD(wParam), HIWORD(wParam));
-        return 0;
-    case WM_NOTIFY:
-        return Notify(*reinterpret_cast<NMHDR*>(lParam));
-    case WM_TIMER:
-        if (wParam == TickTimer)
-            core_.Tick();
-        return 0;
-    case AskMessage:
-        Ask();
-        return 0;
-    case WM_SIZE:
-        Layout();
-        return 0;
-    case WM_GETMINMAXINFO: {
-        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize = {Scaled(420, dpi_), Scaled(360, dpi_)};
-        return 0;
-    }
-    case WM_DPICHANGED: {
-        ApplyDpi(LOWORD(wParam));
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
-    case WM_ACTIVATE:
-        // The focus comes back where it was when the window is active again.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            if (const HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus))
-                lastFocus_ = focus;
-        } else {
-            SetFocus(lastFocus_ != nullptr && IsWindowVisible(lastFocus_) &&
-                             IsWindowEnabled(lastFocus_)
-                         ? lastFocus_
-                         : list_);
-        }
-        return 0;
-    case WM_NEXTDLGCTL: {
-        // What the dialog keys ask of a window that is no dialog: a caption's access key moves
-        // the focus to its field, as a dialog's own procedure does.
-        HWND next = reinterpret_cast<HWND>(wParam);
-        if (LOWORD(lParam) == 0)
-            next = GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
-        if (next != nullptr)
-            SetFocus(next);
-        return 0;
-    }
-    case WM_CLOSE:
-        DestroyWindow(window_);
-        return 0;
-    case WM_DESTROY:
-        // However the window goes, a running creation is cancelled and let go at once.
-        KillTimer(window_, TickTimer);
-        core_.Closing();
-        return 0;
-    case WM_NCDESTROY:
-        window_ = nullptr;
-        if (closed_)
-            closed_();
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(window_, message, wParam, lParam);
+// However the window goes, a running creation is cancelled and let go at once.
+void ListCreationWindow::Closing() {
+    core_.Closing();
+}
+
+std::optional<LRESULT> ListCreationWindow::Other(UINT message, WPARAM, LPARAM) {
+    if (message != AskMessage)
+        return std::nullopt;
+    Ask();
+    return 0;
+}
+
+// Enter in a field: "Créer".
+bool ListCreationWindow::EnterIn(HWND control) {
+    if (control != listName_ && control != listFolder_)
+        return false;
+    core_.StartClick();
+    return true;
 }
 
 std::u16string ListCreationWindow::FieldText(HWND field) const {
@@ -369,15 +213,6 @@ void ListCreationWindow::Command(int id, int code) {
     case creation::B_Close:
         Close();
         break;
-    case IDOK: { // Enter: the focused button is pressed, as Space presses it; in a field, "Créer"
-        const HWND focus = GetFocus();
-        if (focus == listName_ || focus == listFolder_)
-            core_.StartClick();
-        else if (focus == chooseFolder_ || focus == start_ || focus == save_ || focus == copy_ ||
-                 focus == close_ || focus == cancel_)
-            Command(GetDlgCtrlID(focus), BN_CLICKED);
-        break;
-    }
     default:
         break;
     }
@@ -423,13 +258,7 @@ void ListCreationWindow::ChooseFolder() {
 // --- behaviour::ListCreationView
 
 void ListCreationWindow::SetTicking(bool ticking) {
-    if (window_ == nullptr)
-        return;
-    if (ticking)
-        SetTimer(window_, TickTimer,
-                 static_cast<UINT>(behaviour::ListCreationWindow::kUpdateEvery.count()), nullptr);
-    else
-        KillTimer(window_, TickTimer);
+    Ticking(ticking, static_cast<UINT>(behaviour::ListCreationWindow::kUpdateEvery.count()));
 }
 
 void ListCreationWindow::ShowSettings(const behaviour::CreationSettingsShown& shown) {
@@ -508,30 +337,15 @@ void ListCreationWindow::AskToConfirm(const std::u16string& question,
     PostMessageW(window_, AskMessage, 0, 0);
 }
 
-// The question in the system's task dialog: the confirming button named as the behaviour names
-// it, "Annuler" the default one and Escape's.
+// The question with the confirming button named as the behaviour names it, "Annuler" the default
+// one and Escape's: Enter never replaces or leaves out a file unawares.
 void ListCreationWindow::Ask() {
     if (question_.empty())
         return;
-    const std::wstring title = Wide(words::kTitle), text = Wide(question_),
-                       confirm = Wide(confirmLabel_), refuse = Wide(words::kCancel);
+    const std::u16string question = std::move(question_);
     question_.clear();
-    const TASKDIALOG_BUTTON buttons[] = {{ConfirmButton, confirm.c_str()},
-                                         {IDCANCEL, refuse.c_str()}};
-    TASKDIALOGCONFIG config{};
-    config.cbSize = sizeof config;
-    config.hwndParent = window_;
-    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-    config.pszWindowTitle = title.c_str();
-    config.pszContent = text.c_str();
-    config.pszMainIcon = TD_WARNING_ICON;
-    config.cButtons = 2;
-    config.pButtons = buttons;
-    config.nDefaultButton = IDCANCEL; // Enter never replaces or leaves out a file unawares
-    int pressed = IDCANCEL;
-    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)))
-        pressed = IDCANCEL;
-    core_.ConfirmAnswer(pressed == ConfirmButton);
+    core_.ConfirmAnswer(
+        AskWithButtons(window_, words::kTitle, question, confirmLabel_, words::kCancel, true));
 }
 
 void ListCreationWindow::ShowSaved(const std::u16string& text) {
@@ -553,8 +367,7 @@ std::u16string ListCreationWindow::ProgramPath() const {
 }
 
 void ListCreationWindow::Close() {
-    if (window_ != nullptr)
-        DestroyWindow(window_);
+    CloseNow();
 }
 
 } // namespace win32

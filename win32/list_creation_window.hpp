@@ -1,7 +1,7 @@
 #pragma once
 #include "behaviour/list_creation_view.hpp"
 #include "behaviour/list_creation_window.hpp"
-#include "win32/window_class.hpp"
+#include "win32/secondary_window.hpp"
 
 #include <functional>
 #include <string>
@@ -18,33 +18,30 @@ namespace win32 {
 // (owner-data: a folder of many files costs nothing), the bar, the rate, the time left and
 // "Annuler"; at the end the summary, "Enregistrer", "Copier" and "Fermer". It draws what
 // behaviour::ListCreationWindow decides and reports what the user did.
-class ListCreationWindow final : private behaviour::ListCreationView {
+class ListCreationWindow final : public SecondaryWindow, private behaviour::ListCreationView {
   public:
     // closed: on the window's thread, once the window is gone; this object may then go.
     ListCreationWindow(HWND owner, std::vector<std::u16string> given, unsigned cores,
                        std::function<void()> closed);
+    // Closing it lets a running creation go: it writes nothing.
     ~ListCreationWindow() override;
-    ListCreationWindow(const ListCreationWindow&) = delete;
-    ListCreationWindow& operator=(const ListCreationWindow&) = delete;
-
-    // The dialog keys (Tab, access keys, Enter, Escape) of a message for this window; whether it
-    // was used.
-    bool DialogMessage(MSG& message);
-    // Closes the window; a running creation is let go and writes nothing.
-    void CloseNow();
-    HWND Handle() const { return window_; }
 
   private:
-    friend LRESULT CALLBACK ObjectWindowProc<ListCreationWindow>(HWND, UINT, WPARAM, LPARAM);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND owner);
-    void ApplyDpi(UINT dpi);
-    void Layout();
-    void Command(int id, int code);
-    LRESULT Notify(NMHDR& header);
     void ChooseFolder();
     void Ask();
     std::u16string FieldText(HWND field) const;
+
+    // SecondaryWindow
+    void Layout() override;
+    void Rescale() override;
+    void Command(int id, int code) override;
+    bool EnterIn(HWND control) override;
+    bool Escape() override;
+    LRESULT Notify(NMHDR& header) override;
+    void Tick() override;
+    void Closing() override;
+    std::optional<LRESULT> Other(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // behaviour::ListCreationView
     void SetTicking(bool ticking) override;
@@ -64,16 +61,11 @@ class ListCreationWindow final : private behaviour::ListCreationView {
     std::u16string ProgramPath() const override;
     void Close() override;
 
-    std::function<void()> closed_;
-    HWND window_ = nullptr;
     HWND algorithmLabel_ = nullptr, algorithm_ = nullptr, formLabel_ = nullptr, form_ = nullptr,
          nameLabel_ = nullptr, listName_ = nullptr, folderLabel_ = nullptr, listFolder_ = nullptr,
          chooseFolder_ = nullptr, includeHidden_ = nullptr, start_ = nullptr, list_ = nullptr,
          bar_ = nullptr, rate_ = nullptr, timeLeft_ = nullptr, summary_ = nullptr, saved_ = nullptr,
          save_ = nullptr, copy_ = nullptr, close_ = nullptr, cancel_ = nullptr;
-    HWND lastFocus_ = nullptr;
-    HFONT font_ = nullptr;
-    UINT dpi_ = 96;
     // While the behaviour writes a field: what the field then signals is not the user's.
     int writing_ = 0;
     // The question waiting to be shown, once the click that asked it is over.

@@ -10,7 +10,6 @@
 #include "win32/secondary_window.hpp"
 #include "win32/table_keys.hpp"
 #include "win32/wide.hpp"
-#include "win32/window_class.hpp"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -28,29 +27,24 @@ using list::L_Signature;
 using list::L_Summary;
 using list::LV_Entries;
 using list::PB_List;
-using list::WindowClass;
 
-constexpr UINT_PTR TickTimer = 1;
-
-RECT Client(HWND window) {
-    RECT r;
-    GetClientRect(window, &r);
-    return r;
-}
+const SecondaryWindow::Shape kShape{list::WindowClass,
+                                    {600, 420},
+                                    {360, 240},
+                                    behaviour::ListWindowShortcuts(),
+                                    behaviour::Command::EscapeList};
 
 } // namespace
 
 ListWindow::ListWindow(HWND owner, KeyWindows& keys, std::function<void(bool)> lockOwner,
                        std::function<void()> closed)
-    : keys_(keys), lockOwner_(std::move(lockOwner)), closed_(std::move(closed)), core_(*this) {
+    : SecondaryWindow(kShape, std::move(closed)), keys_(keys), lockOwner_(std::move(lockOwner)),
+      core_(*this) {
     Create(owner);
 }
 
 ListWindow::~ListWindow() {
-    if (window_ != nullptr)
-        DestroyWindow(window_);
-    if (font_ != nullptr)
-        DeleteObject(font_);
+    CloseNow();
     if (rowHeight_ != nullptr)
         ImageList_Destroy(rowHeight_);
 }
@@ -64,239 +58,115 @@ void ListWindow::CheckLongList(const std::u16string& listPath, digest::ListCheck
 }
 
 void ListWindow::Create(HWND owner) {
-    RegisterWindowClass(WindowClass, ObjectWindowProc<ListWindow>,
-                        LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
-
-    dpi_ = WindowDpi(owner);
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    const SIZE outer = OuterSize({Scaled(600, dpi_), Scaled(420, dpi_)}, style, 0, dpi_);
-    const POINT at = CentredOnOwner(owner, outer);
-    CreateWindowExW(0, WindowClass, Wide(words::kTitle).c_str(), style, at.x, at.y, outer.cx,
-                    outer.cy, owner, nullptr, GetModuleHandleW(nullptr), this);
-
-    const auto child = [&](const wchar_t* cls, const std::u16string_view text, DWORD more, int id) {
-        return CreateWindowExW(0, cls, Wide(text).c_str(), WS_CHILD | more, 0, 0, 0, 0, window_,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               GetModuleHandleW(nullptr), nullptr);
-    };
+    Open(owner, words::kTitle);
     // In the tab order: the signature's buttons, the rows, then the buttons, left to right.
-    signature_ = child(L"Static", u"", SS_NOPREFIX, L_Signature);
-    importKey_ = child(L"Button", behaviour::key_texts::kImportKey, WS_TABSTOP | BS_PUSHBUTTON,
+    signature_ = Child(L"Static", u"", SS_NOPREFIX, L_Signature);
+    importKey_ = Child(L"Button", behaviour::key_texts::kImportKey, WS_TABSTOP | BS_PUSHBUTTON,
                        list::B_ImportKey);
-    trustedKeys_ = child(L"Button", behaviour::key_texts::kKeysButton, WS_TABSTOP | BS_PUSHBUTTON,
+    trustedKeys_ = Child(L"Button", behaviour::key_texts::kKeysButton, WS_TABSTOP | BS_PUSHBUTTON,
                          list::B_TrustedKeys);
     list_ =
-        child(WC_LISTVIEWW, words::kTableName,
+        Child(WC_LISTVIEWW, words::kTableName,
               WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
               LV_Entries);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
-    for (const auto& header : {words::kFileHeader, words::kResultHeader}) {
-        std::wstring text = Wide(header);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_SUBITEM;
-        column.pszText = text.data();
-        column.iSubItem = header == words::kFileHeader ? 0 : 1;
-        SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column.iSubItem),
-                     reinterpret_cast<LPARAM>(&column));
-    }
-    reading_ = child(L"Static", u"", WS_VISIBLE | SS_NOPREFIX | SS_PATHELLIPSIS, L_Reading);
+    AddColumns(list_, {words::kFileHeader, words::kResultHeader});
+    reading_ = Child(L"Static", u"", WS_VISIBLE | SS_NOPREFIX | SS_PATHELLIPSIS, L_Reading);
     // Its text is no caption: assistive tools take it for the bar's name.
-    bar_ = child(PROGRESS_CLASSW, words::kProgressName, WS_VISIBLE, PB_List);
+    bar_ = Child(PROGRESS_CLASSW, words::kProgressName, WS_VISIBLE, PB_List);
     SendMessageW(bar_, PBM_SETRANGE32, 0, 1000);
-    summary_ = child(L"Static", u"", SS_NOPREFIX, L_Summary);
-    copyReport_ = child(L"Button", words::kCopyReport, WS_TABSTOP | BS_PUSHBUTTON, B_CopyReport);
-    close_ = child(L"Button", words::kClose, WS_TABSTOP | BS_PUSHBUTTON, list::B_Close);
-    cancel_ = child(L"Button", words::kCancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, B_Cancel);
-    ApplyDpi(dpi_);
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_); // where the input goes while it checks
-    SetFocus(list_);
+    summary_ = Child(L"Static", u"", SS_NOPREFIX, L_Summary);
+    copyReport_ = Child(L"Button", words::kCopyReport, WS_TABSTOP | BS_PUSHBUTTON, B_CopyReport);
+    close_ = Child(L"Button", words::kClose, WS_TABSTOP | BS_PUSHBUTTON, list::B_Close);
+    cancel_ = Child(L"Button", words::kCancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, B_Cancel);
+    Show(list_, list_);
 }
 
-// Fonts, pictures, column widths and places at the window's resolution.
-void ListWindow::ApplyDpi(UINT dpi) {
-    dpi_ = dpi;
-    const HFONT old = font_;
-    font_ = CreateFontW(-Scaled(11, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_SWISS, L"Arial");
-    for (HWND control : {signature_, importKey_, trustedKeys_, list_, reading_, bar_, summary_,
-                         copyReport_, close_, cancel_})
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (old != nullptr)
-        DeleteObject(old);
-
+// Pictures and column widths at the window's resolution.
+void ListWindow::Rescale() {
     // The results' pictures at the size of a small icon. The rows take the height of the list's
     // pictures: an empty one a pixel wide makes them high enough for these, and the names keep
     // their place.
-    const int side = Scaled(16, dpi);
+    const int side = Scaled(16, dpi_);
     match_ = Picture::FromResource(L"MATCH", false).Resized(side, side);
     mismatch_ = Picture::FromResource(L"NO_MATCH", false).Resized(side, side);
     const HIMAGELIST previous = rowHeight_;
-    rowHeight_ = ImageList_Create(1, Scaled(20, dpi), ILC_COLOR32, 0, 0);
+    rowHeight_ = ImageList_Create(1, Scaled(20, dpi_), ILC_COLOR32, 0, 0);
     SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowHeight_));
     if (previous != nullptr)
         ImageList_Destroy(previous);
-    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, Scaled(220, dpi));
-    Layout();
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, Scaled(220, dpi_));
 }
 
 // Top to bottom: the signature's line when shown, with its buttons at the right, the rows taking
 // what is left, the files being read, the bar, then the summary at the left and the buttons shown
 // at the right, each as wide as its text; the row as high as the summary's lines.
 void ListWindow::Layout() {
-    const auto s = [this](int pixels) { return Scaled(pixels, dpi_); };
-    const RECT client = Client(window_);
-    const int margin = s(10), line = s(16), gap = s(6), buttonHeight = s(25);
-    const int width = client.right - margin * 2;
+    const Spacing space(dpi_);
+    const RECT client = ClientArea(window_);
+    const int width = client.right - space.margin * 2;
+    const Measure measure(window_, font_, dpi_);
+    const int rowTop =
+        PlaceEndRow(measure, space, client, summary_, {cancel_, close_, copyReport_});
 
-    const HDC dc = GetDC(window_);
-    const HGDIOBJ oldFont = SelectObject(dc, font_);
-    const auto measure = [dc](HWND control, RECT box, UINT format) {
-        return TextBox(dc, control, box, format);
-    };
-    struct Placed {
-        HWND button;
-        int width;
-    };
-    std::vector<Placed> buttons;
-    int right = client.right - margin;
-    for (HWND button : {cancel_, close_, copyReport_}) {
-        if (!IsWindowVisible(button))
-            continue;
-        const int buttonWidth =
-            std::max<int>(s(75), measure(button, {}, DT_SINGLELINE).right + s(24));
-        right -= buttonWidth;
-        buttons.push_back({button, buttonWidth});
-        right -= gap;
-    }
-    const int summaryWidth = std::max(0, right - margin);
-    const int summaryHeight = static_cast<int>(
-        measure(summary_, {0, 0, summaryWidth, 0}, DT_WORDBREAK | DT_NOPREFIX).bottom);
     // The signature's line: as many lines as its sentence takes in the width its buttons leave.
-    std::vector<Placed> keyButtons;
-    int signatureWidth = width;
-    for (HWND button : {trustedKeys_, importKey_}) {
-        if (!IsWindowVisible(button))
-            continue;
-        const int buttonWidth =
-            std::max<int>(s(75), measure(button, {}, DT_SINGLELINE).right + s(24));
-        keyButtons.push_back({button, buttonWidth});
-        signatureWidth -= buttonWidth + gap;
-    }
-    const int signatureHeight =
-        IsWindowVisible(signature_)
-            ? std::max<int>(line, measure(signature_, {0, 0, std::max(0, signatureWidth), 0},
-                                          DT_WORDBREAK | DT_NOPREFIX)
-                                      .bottom)
-            : 0;
-    SelectObject(dc, oldFont);
-    ReleaseDC(window_, dc);
-
-    const int rowHeight = std::max(s(32), summaryHeight);
-    const int rowTop = client.bottom - margin - rowHeight;
-    int left = client.right - margin;
-    for (const Placed& placed : buttons) {
-        left -= placed.width;
-        MoveWindow(placed.button, left, rowTop + (rowHeight - buttonHeight) / 2, placed.width,
-                   buttonHeight, TRUE);
-        left -= gap;
-    }
-    MoveWindow(summary_, margin, rowTop + (rowHeight - summaryHeight) / 2, summaryWidth,
-               summaryHeight, TRUE);
-
-    int top = margin;
-    if (signatureHeight > 0) {
-        const int signatureRow = std::max(signatureHeight, keyButtons.empty() ? 0 : buttonHeight);
-        MoveWindow(signature_, margin, top + (signatureRow - signatureHeight) / 2,
+    int top = space.margin;
+    if (IsWindowVisible(signature_)) {
+        int signatureWidth = width;
+        int keysLeft = client.right - space.margin;
+        bool keyButtons = false;
+        for (HWND button : {trustedKeys_, importKey_}) {
+            if (!IsWindowVisible(button))
+                continue;
+            const int buttonWidth = measure.ButtonWidth(button);
+            keysLeft -= buttonWidth;
+            MoveWindow(button, keysLeft, top, buttonWidth, space.buttonHeight, TRUE);
+            keysLeft -= space.gap;
+            signatureWidth -= buttonWidth + space.gap;
+            keyButtons = true;
+        }
+        const int signatureHeight = measure.Height(signature_, signatureWidth);
+        const int signatureRow = std::max(signatureHeight, keyButtons ? space.buttonHeight : 0);
+        MoveWindow(signature_, space.margin, top + (signatureRow - signatureHeight) / 2,
                    std::max(0, signatureWidth), signatureHeight, TRUE);
-        int keysLeft = client.right - margin;
-        for (const Placed& placed : keyButtons) {
-            keysLeft -= placed.width;
-            MoveWindow(placed.button, keysLeft, top, placed.width, buttonHeight, TRUE);
-            keysLeft -= gap;
-        }
-        top += signatureRow + gap;
+        top += signatureRow + space.gap;
     }
-    const int barTop = rowTop - gap - s(18);
-    const int readingTop = barTop - s(4) - line;
-    MoveWindow(list_, margin, top, width, std::max(0, readingTop - gap - top), TRUE);
-    MoveWindow(reading_, margin, readingTop, width, line, TRUE);
-    MoveWindow(bar_, margin, barTop, width, s(18), TRUE);
-
+    const int barTop = rowTop - space.gap - Scaled(18, dpi_);
+    const int readingTop = barTop - Scaled(4, dpi_) - space.line;
+    MoveWindow(list_, space.margin, top, width, std::max(0, readingTop - space.gap - top), TRUE);
+    MoveWindow(reading_, space.margin, readingTop, width, space.line, TRUE);
+    MoveWindow(bar_, space.margin, barTop, width, Scaled(18, dpi_), TRUE);
     // The names take the width the results leave.
-    const int results = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 1, 0));
-    const int inside = Client(list_).right;
-    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, std::max(s(80), inside - results));
+    FitFirstColumn(list_, Scaled(80, dpi_));
 }
 
-bool ListWindow::DialogMessage(MSG& message) {
-    return DialogKeys(window_, message, behaviour::ListWindowShortcuts(), behaviour::Command::EscapeList,
-                      [this] { core_.EscapePress(); });
+bool ListWindow::Escape() {
+    core_.EscapePress();
+    return true;
 }
 
-void ListWindow::CloseNow() {
-    if (window_ != nullptr)
-        DestroyWindow(window_);
+void ListWindow::Tick() {
+    core_.Tick();
 }
 
-LRESULT ListWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED || lParam == 0)
-            Command(LOWORD(wParam));
-        return 0;
-    case WM_NOTIFY:
-        return Notify(*reinterpret_cast<NMHDR*>(lParam));
-    case WM_TIMER:
-        if (wParam == TickTimer)
-            core_.Tick();
-        return 0;
-    case WM_SIZE:
-        Layout();
-        return 0;
-    case WM_CTLCOLORSTATIC:
-        if (reinterpret_cast<HWND>(lParam) == signature_ && signatureInvalid_) {
-            const HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, RGB(0xC0, 0x00, 0x00));
-            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        }
-        break;
-    case WM_GETMINMAXINFO: {
-        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize = {Scaled(360, dpi_), Scaled(240, dpi_)};
-        return 0;
+// However the window goes, a running check is cancelled and let go at once.
+void ListWindow::Closing() {
+    core_.Closing();
+}
+
+std::optional<LRESULT> ListWindow::Other(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == signature_ &&
+        signatureInvalid_) {
+        const HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(0xC0, 0x00, 0x00));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
-    case WM_DPICHANGED: {
-        ApplyDpi(LOWORD(wParam));
-        TakeSuggestedPlace(window_, lParam);
-        return 0;
-    }
-    case WM_ACTIVATE:
-        KeepFocusAcrossActivation(window_, wParam, lastFocus_, list_);
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow(window_);
-        return 0;
-    case WM_DESTROY:
-        // However the window goes, a running check is cancelled and let go at once.
-        KillTimer(window_, TickTimer);
-        core_.Closing();
-        return 0;
-    case WM_NCDESTROY:
-        window_ = nullptr;
-        if (closed_)
-            closed_();
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(window_, message, wParam, lParam);
+    return std::nullopt;
 }
 
-void ListWindow::Command(int id) {
+void ListWindow::Command(int id, int code) {
+    if (code != BN_CLICKED)
+        return;
     switch (id) {
     case B_Cancel:
         core_.CancelClick();
@@ -312,12 +182,6 @@ void ListWindow::Command(int id) {
         break;
     case list::B_Close:
         Close();
-        break;
-    case IDOK: // Enter: the focused button is pressed, as Space presses it
-        if (const HWND focus = GetFocus(); focus == cancel_ || focus == copyReport_ ||
-                                           focus == close_ || focus == importKey_ ||
-                                           focus == trustedKeys_)
-            Command(GetDlgCtrlID(focus));
         break;
     default:
         break;
@@ -403,13 +267,7 @@ void ListWindow::CopySelectedRows() {
 // --- behaviour::ListView
 
 void ListWindow::SetTicking(bool ticking) {
-    if (window_ == nullptr)
-        return;
-    if (ticking)
-        SetTimer(window_, TickTimer, static_cast<UINT>(behaviour::ListWindow::kTickEvery.count()),
-                 nullptr);
-    else
-        KillTimer(window_, TickTimer);
+    Ticking(ticking, static_cast<UINT>(behaviour::ListWindow::kTickEvery.count()));
 }
 
 void ListWindow::LockOwner(bool locked) {
@@ -506,8 +364,7 @@ std::u16string ListWindow::ProgramPath() const {
 }
 
 void ListWindow::Close() {
-    if (window_ != nullptr)
-        DestroyWindow(window_);
+    CloseNow();
 }
 
 } // namespace win32

@@ -3,7 +3,7 @@
 #include "behaviour/list_window.hpp"
 #include "win32/key_import.hpp"
 #include "win32/pictures.hpp"
-#include "win32/window_class.hpp"
+#include "win32/secondary_window.hpp"
 
 #include <functional>
 // clang-format off
@@ -18,7 +18,7 @@ namespace win32 {
 // costs nothing), the files being read, a bar, "Annuler"; at the end a summary, "Copier le
 // rapport" and "Fermer". It draws what behaviour::ListWindow decides and reports what the user
 // did.
-class ListWindow final : private behaviour::ListView {
+class ListWindow final : public SecondaryWindow, private behaviour::ListView {
   public:
     // lockOwner: the owner refuses input while the list is checked, and takes it again.
     // closed: on the window's thread, once the window is gone; this object may then go.
@@ -27,28 +27,24 @@ class ListWindow final : private behaviour::ListView {
     ListWindow(HWND owner, KeyWindows& keys, std::function<void(bool)> lockOwner,
                std::function<void()> closed);
     ~ListWindow() override;
-    ListWindow(const ListWindow&) = delete;
-    ListWindow& operator=(const ListWindow&) = delete;
 
     void Check(digest::ListToCheck list, digest::ListCheckSettings settings);
     void CheckLongList(const std::u16string& listPath, digest::ListCheckSettings settings);
-    // The dialog keys (Tab, access keys, Enter, Escape) of a message for this window; whether it
-    // was used.
-    bool DialogMessage(MSG& message);
-    // Closes the window, a running check let go (the program ends).
-    void CloseNow();
-    HWND Handle() const { return window_; }
 
   private:
-    friend LRESULT CALLBACK ObjectWindowProc<ListWindow>(HWND, UINT, WPARAM, LPARAM);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND owner);
-    void ApplyDpi(UINT dpi);
-    void Layout();
-    void Command(int id);
-    LRESULT Notify(NMHDR& header);
     LRESULT DrawResult(NMLVCUSTOMDRAW& draw);
     void CopySelectedRows();
+
+    // SecondaryWindow
+    void Layout() override;
+    void Rescale() override;
+    void Command(int id, int code) override;
+    bool Escape() override;
+    LRESULT Notify(NMHDR& header) override;
+    void Tick() override;
+    void Closing() override;
+    std::optional<LRESULT> Other(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // behaviour::ListView
     void SetTicking(bool ticking) override;
@@ -73,17 +69,12 @@ class ListWindow final : private behaviour::ListView {
 
     KeyWindows& keys_;
     std::function<void(bool)> lockOwner_;
-    std::function<void()> closed_;
-    HWND window_ = nullptr;
     HWND signature_ = nullptr, importKey_ = nullptr, trustedKeys_ = nullptr, list_ = nullptr,
          reading_ = nullptr, bar_ = nullptr, summary_ = nullptr, copyReport_ = nullptr,
          close_ = nullptr, cancel_ = nullptr;
-    HWND lastFocus_ = nullptr;
     bool signatureInvalid_ = false; // its line drawn in red
-    HFONT font_ = nullptr;
     Picture match_, mismatch_;
     HIMAGELIST rowHeight_ = nullptr; // empty: the rows' height alone
-    UINT dpi_ = 96;
     bool locked_ = false;
     std::wstring cell_; // the text a row's cell last gave the list, alive until asked again
     // Last: gone first, its check with it, while the window's parts are still there.

@@ -7,11 +7,11 @@
 
 namespace win32 {
 
-bool AskYesNo(HWND owner, const std::u16string& title, const std::u16string& text) {
-    namespace words = behaviour::key_texts;
-    const std::wstring caption = Wide(title), content = Wide(text), yes = Wide(words::kYes),
-                       no = Wide(words::kNo);
-    // "Non" is the cancel button: Escape and the close box answer it.
+bool AskWithButtons(HWND owner, std::u16string_view title, std::u16string_view text,
+                    std::u16string_view confirm, std::u16string_view refuse, bool warning) {
+    const std::wstring caption = Wide(title), content = Wide(text), yes = Wide(confirm),
+                       no = Wide(refuse);
+    // The refusing button is the cancel button: Escape and the close box answer it.
     const TASKDIALOG_BUTTON buttons[] = {{IDYES, yes.c_str()}, {IDCANCEL, no.c_str()}};
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
@@ -19,14 +19,19 @@ bool AskYesNo(HWND owner, const std::u16string& title, const std::u16string& tex
     config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
     config.pszWindowTitle = caption.c_str();
     config.pszContent = content.c_str();
-    config.pszMainIcon = TD_INFORMATION_ICON;
+    config.pszMainIcon = warning ? TD_WARNING_ICON : TD_INFORMATION_ICON;
     config.cButtons = 2;
     config.pButtons = buttons;
-    config.nDefaultButton = IDCANCEL; // Enter never trusts a key unawares
+    config.nDefaultButton = IDCANCEL;
     int pressed = IDCANCEL;
     if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)))
         return false;
     return pressed == IDYES;
+}
+
+bool AskYesNo(HWND owner, const std::u16string& title, const std::u16string& text) {
+    namespace words = behaviour::key_texts;
+    return AskWithButtons(owner, title, text, words::kYes, words::kNo, false);
 }
 
 } // namespace win32

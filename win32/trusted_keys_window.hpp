@@ -2,7 +2,7 @@
 #include "behaviour/trusted_keys_view.hpp"
 #include "behaviour/trusted_keys_window.hpp"
 #include "win32/key_import.hpp"
-#include "win32/window_class.hpp"
+#include "win32/secondary_window.hpp"
 
 #include <functional>
 // clang-format off
@@ -16,27 +16,20 @@ namespace win32 {
 // report-view list of the kept keys, each by its name and whole fingerprint, "Importer une
 // clé…", "Retirer la clé", "Fermer", and the line on the distributions' keyrings where there are
 // any. It draws what behaviour::TrustedKeysWindow decides and reports what the user did.
-class TrustedKeysWindow final : private behaviour::TrustedKeysView {
+class TrustedKeysWindow final : public SecondaryWindow, private behaviour::TrustedKeysView {
   public:
     // closed: on the window's thread, once the window is gone; this object may then go.
     TrustedKeysWindow(HWND owner, KeyWindows& windows, std::function<void()> closed);
     ~TrustedKeysWindow() override;
-    TrustedKeysWindow(const TrustedKeysWindow&) = delete;
-    TrustedKeysWindow& operator=(const TrustedKeysWindow&) = delete;
-
-    // The dialog keys (Tab, access keys, Enter, Escape) of a message for this window; whether it
-    // was used.
-    bool DialogMessage(MSG& message);
-    void CloseNow();
-    HWND Handle() const { return window_; }
 
   private:
-    friend LRESULT CALLBACK ObjectWindowProc<TrustedKeysWindow>(HWND, UINT, WPARAM, LPARAM);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND owner);
-    void ApplyDpi(UINT dpi);
-    void Layout();
-    void Command(int id);
+
+    // SecondaryWindow
+    void Layout() override;
+    void Command(int id, int code) override;
+    bool Escape() override;
+    LRESULT Notify(NMHDR& header) override;
 
     // behaviour::TrustedKeysView
     void Post(std::function<void()> task) override;
@@ -53,13 +46,8 @@ class TrustedKeysWindow final : private behaviour::TrustedKeysView {
     std::u16string ProgramPath() const override;
 
     KeyWindows& windows_;
-    std::function<void()> closed_;
-    HWND window_ = nullptr;
     HWND caption_ = nullptr, list_ = nullptr, keyrings_ = nullptr, import_ = nullptr,
          remove_ = nullptr, close_ = nullptr;
-    HWND lastFocus_ = nullptr;
-    HFONT font_ = nullptr;
-    UINT dpi_ = 96;
     bool showing_ = false; // the rows are being replaced: their selection is not the user's
     // Last: gone first, its work with it, while the window's parts are still there.
     behaviour::TrustedKeysWindow core_;

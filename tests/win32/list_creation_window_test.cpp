@@ -16,43 +16,16 @@ namespace {
 
 using namespace win32::creation;
 
-std::wstring TextOf(HWND window) {
-    const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-    return text;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-bool Shown(HWND window, int id) {
-    return (GetWindowLongW(GetDlgItem(window, id), GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
-RECT Place(HWND window, int id) {
-    RECT r;
-    GetWindowRect(GetDlgItem(window, id), &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-bool Inside(const RECT& inner, const RECT& outer) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-bool Overlap(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
+using probe::ClassOf;
+using probe::Inside;
+using probe::Overlap;
+using probe::Place;
+using probe::Shown;
+using probe::TextOf;
 
 // Every setting and the rows inside the window, none over another, each text whole in its
-// control.
-void ExpectLaidOut(HWND window) {
+// control at the window's resolution.
+void ExpectLaidOut(HWND window, int dpi) {
     RECT client;
     GetClientRect(window, &client);
     const int controls[] = {L_Algorithm,    CB_Algorithm,     L_Form,       CB_Form,
@@ -67,36 +40,19 @@ void ExpectLaidOut(HWND window) {
             }
     }
     // The captions' and buttons' words, measured in the window's own font.
-    const HWND any = GetDlgItem(window, L_Algorithm);
-    const HDC dc = GetDC(any);
-    const HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(any, WM_GETFONT, 0, 0)));
+    const int fontPixels = MulDiv(11, dpi, 96);
     for (const int id : {L_Algorithm, L_Form, L_ListName, L_ListFolder, B_ChooseFolder,
                          CB_IncludeHidden, B_Start}) {
-        const std::wstring text = TextOf(GetDlgItem(window, id));
-        RECT needed{};
-        DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+        const HWND control = GetDlgItem(window, id);
+        const RECT needed = probe::TextBox(control, fontPixels, DT_SINGLELINE);
         const RECT placed = Place(window, id);
         // A check box's own box takes about a line's height beside its words.
         const int room = (placed.right - placed.left) -
                          (id == CB_IncludeHidden ? placed.bottom - placed.top : 0);
-        EXPECT_LE(needed.right, room) << testing::PrintToString(text);
-        EXPECT_LE(needed.bottom, placed.bottom - placed.top) << testing::PrintToString(text);
+        EXPECT_LE(needed.right, room) << testing::PrintToString(TextOf(control));
+        EXPECT_LE(needed.bottom, placed.bottom - placed.top)
+            << testing::PrintToString(TextOf(control));
     }
-    SelectObject(dc, old);
-    ReleaseDC(any, dc);
-}
-
-// The creation window of the program, once shown.
-HWND CreationWindowOf(const probe::Program& program) {
-    HWND window = nullptr;
-    probe::WaitFor([&] { return (window = probe::FindShown(program, WindowClass)) != nullptr; });
-    return window;
-}
-
-void Activate(const probe::Program& program, HWND window) {
-    SetForegroundWindow(window);
-    program.Settle();
 }
 
 // Tab pressed until the control has the focus, at most once round the window.
@@ -205,7 +161,7 @@ TEST(CreationWindow, FromTheCommandLineSavedThenReadBackBySha256sum) {
     probe::TempFolder folder;
     WriteFiles(folder);
     probe::Program program(L"--create-list \"" + folder.Path() + L"\"");
-    const HWND window = CreationWindowOf(program);
+    const HWND window = probe::WaitForShown(program, WindowClass);
     ASSERT_NE(window, nullptr);
     program.Settle();
 
@@ -248,10 +204,10 @@ TEST(CreationWindow, FromTheCommandLineSavedThenReadBackBySha256sum) {
     EXPECT_EQ(SendMessageW(GetDlgItem(window, CB_Algorithm), CB_GETCOUNT, 0, 0), 5);
     EXPECT_EQ(SendMessageW(GetDlgItem(window, CB_IncludeHidden), BM_GETCHECK, 0, 0), BST_CHECKED);
 
-    ExpectLaidOut(window);
+    ExpectLaidOut(window, 96);
 
     // The algorithm chosen with its access key and the arrow keys: the list's name follows it.
-    Activate(program, window);
+    program.Activate(window);
     probe::PressKey('A', false, false, true);
     EXPECT_TRUE(
         probe::WaitFor([&] { return program.Focus() == GetDlgItem(window, CB_Algorithm); }));
@@ -330,15 +286,15 @@ TEST(CreationWindow, EscapeCancelsThenClosesAt144Dpi) {
     folder.Write(L"a.txt", "abc");
     folder.WriteEmpty(L"big.bin", 8LL << 30); // read for a good while
     probe::Program program(L"--create-list \"" + folder.Path() + L"\"");
-    const HWND window = CreationWindowOf(program);
+    const HWND window = probe::WaitForShown(program, WindowClass);
     ASSERT_NE(window, nullptr);
     RECT client;
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 960);
     EXPECT_EQ(client.bottom, 780);
-    ExpectLaidOut(window);
+    ExpectLaidOut(window, 144);
     probe::SaveScreenshot(window, L"window-creation-144dpi.png");
-    Activate(program, window);
+    program.Activate(window);
     ASSERT_TRUE(TabOnTo(program, GetDlgItem(window, B_Start)));
     probe::PressKey(VK_RETURN);
     const HWND rows = GetDlgItem(window, LV_Files);
@@ -350,7 +306,7 @@ TEST(CreationWindow, EscapeCancelsThenClosesAt144Dpi) {
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, CB_Algorithm)));
     probe::SaveScreenshot(window, L"window-creation-running.png");
 
-    Activate(program, window);
+    program.Activate(window);
     probe::PressKey(VK_ESCAPE);
     ASSERT_TRUE(probe::WaitFor([&] { return Shown(window, L_Summary); }));
     program.Settle();
@@ -363,7 +319,7 @@ TEST(CreationWindow, EscapeCancelsThenClosesAt144Dpi) {
     EXPECT_EQ(GetFileAttributesW((folder.Path() + L"\\SHA256SUMS").c_str()),
               INVALID_FILE_ATTRIBUTES);
 
-    Activate(program, window);
+    program.Activate(window);
     probe::PressKey(VK_ESCAPE);
     EXPECT_TRUE(probe::WaitFor([&] { return !IsWindow(window); }));
     EXPECT_TRUE(IsWindowVisible(program.Window()));

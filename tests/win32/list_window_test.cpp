@@ -29,19 +29,6 @@ std::wstring Summary(int match, int mismatch, int missing, int cancelled = 0) {
     return summary;
 }
 
-// The list window of the program, once shown.
-HWND ListWindowOf(const probe::Program& program) {
-    HWND window = nullptr;
-    probe::WaitFor([&] { return (window = probe::FindShown(program, WindowClass)) != nullptr; });
-    return window;
-}
-
-// Brought to the front, so that keys reach it.
-void Activate(const probe::Program& program, HWND window) {
-    SetForegroundWindow(window);
-    program.Settle();
-}
-
 // a.txt matches, b.txt does not, c.txt is missing; the list is named on the command line.
 TEST(ListWindow, ThreeFilesFromTheCommandLine) {
     probe::TempFolder folder;
@@ -52,7 +39,7 @@ TEST(ListWindow, ThreeFilesFromTheCommandLine) {
         lines += std::string(AbcDigest) + "  " + name + "\n";
     const std::wstring list = folder.Write(L"MD5SUMS", lines);
     probe::Program program(L"\"" + list + L"\"");
-    const HWND window = ListWindowOf(program);
+    const HWND window = probe::WaitForShown(program, WindowClass);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(probe::WaitFor([&] { return Shown(window, L_Summary); }));
     program.Settle();
@@ -61,9 +48,7 @@ TEST(ListWindow, ThreeFilesFromTheCommandLine) {
     EXPECT_EQ(GetWindow(window, GW_OWNER), program.Window());
     EXPECT_EQ(TextOf(GetDlgItem(window, L_Summary)), Summary(1, 1, 1));
     const HWND rows = GetDlgItem(window, LV_Entries);
-    wchar_t rowsClass[64] = {};
-    GetClassNameW(rows, rowsClass, 64);
-    EXPECT_EQ(std::wstring(rowsClass), WC_LISTVIEWW);
+    EXPECT_EQ(probe::ClassOf(rows), WC_LISTVIEWW);
     EXPECT_EQ(GetWindowLongW(rows, GWL_STYLE) & (LVS_TYPEMASK | LVS_OWNERDATA),
               LVS_REPORT | LVS_OWNERDATA);
     ASSERT_EQ(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), 3);
@@ -94,7 +79,7 @@ TEST(ListWindow, ThreeFilesFromTheCommandLine) {
     EXPECT_EQ(Place(window, LV_Entries).top, 10);
 
     // Alt+R copies the report, each line ended as Windows' programs expect.
-    Activate(program, window);
+    program.Activate(window);
     probe::EmptyTheClipboard();
     probe::PressKey('R', false, false, true);
     const std::wstring report = L"a.txt : correspond\r\nb.txt : ne correspond pas\r\n"
@@ -142,7 +127,7 @@ TEST(ListWindow, EscapeCancelsThenCloses) {
     const std::wstring list =
         folder.Write(L"MD5SUMS", std::string(AbcDigest) + "  big.bin\n" + AbcDigest + "  a.txt\n");
     probe::Program program(L"\"" + list + L"\"");
-    const HWND window = ListWindowOf(program);
+    const HWND window = probe::WaitForShown(program, WindowClass);
     ASSERT_NE(window, nullptr);
     const HWND rows = GetDlgItem(window, LV_Entries);
     ASSERT_TRUE(probe::WaitFor([&] {
@@ -160,7 +145,7 @@ TEST(ListWindow, EscapeCancelsThenCloses) {
     EXPECT_EQ(program.Text(win32::E_Checksum), L"");
     EXPECT_EQ(SendMessageW(program.Control(win32::RB_Check), BM_GETCHECK, 0, 0), BST_CHECKED);
 
-    Activate(program, window);
+    program.Activate(window);
     probe::PressKey(VK_ESCAPE);
     ASSERT_TRUE(probe::WaitFor([&] { return Shown(window, L_Summary); }));
     program.Settle();
@@ -177,7 +162,7 @@ TEST(ListWindow, EscapeCancelsThenCloses) {
     program.Settle();
     EXPECT_EQ(program.Text(win32::E_Checksum), L"0") << "input taken again";
 
-    Activate(program, window);
+    program.Activate(window);
     probe::PressKey(VK_ESCAPE);
     EXPECT_TRUE(probe::WaitFor([&] { return !IsWindow(window); }));
     EXPECT_EQ(program.Close(), 0);
@@ -190,7 +175,7 @@ TEST(ListWindow, ClosingTheProgramWhileItChecks) {
     const std::wstring list = folder.Write(L"MD5SUMS", std::string(AbcDigest) + "  big.bin\n" +
                                                            AbcDigest + "  autre.bin\n");
     probe::Program program(L"\"" + list + L"\"");
-    const HWND window = ListWindowOf(program);
+    const HWND window = probe::WaitForShown(program, WindowClass);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(probe::WaitFor([&] {
         return TextOf(GetDlgItem(window, L_Reading)).find(L"big.bin") != std::wstring::npos;
@@ -211,7 +196,7 @@ TEST(ListWindow, ClearSignedAt144Dpi) {
                         "  b.txt\n-----BEGIN PGP SIGNATURE-----\n\niQEzBAEBCAAd\n=abcd\n"
                         "-----END PGP SIGNATURE-----\n");
     probe::Program program(L"\"" + list + L"\"");
-    const HWND window = ListWindowOf(program);
+    const HWND window = probe::WaitForShown(program, WindowClass);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(probe::WaitFor([&] { return Shown(window, L_Summary); }));
     program.Settle();
@@ -252,7 +237,7 @@ TEST(ListWindow, TwentyThousandEntries) {
         lines += std::string(AbcDigest) + "  photos/IMG_" + std::to_string(100000 + i) + ".jpg\n";
     const std::wstring list = folder.Write(L"MD5SUMS", lines);
     probe::Program program(L"\"" + list + L"\"");
-    const HWND window = ListWindowOf(program);
+    const HWND window = probe::WaitForShown(program, WindowClass);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(probe::WaitFor([&] { return Shown(window, L_Summary); }, 60000));
     program.Settle();

@@ -10,11 +10,7 @@ namespace {
 
 using win32::open_dialog::B_ChooseFolder;
 
-std::wstring TextOf(HWND window) {
-    wchar_t text[1024] = {};
-    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
-    return text;
-}
+using probe::TextOf;
 
 struct Found {
     int id;
@@ -45,10 +41,8 @@ class OpenDialog : public testing::Test {
         probe::PressKey('O', true);
         HWND dialog = nullptr;
         probe::WaitFor([&] { return (dialog = probe::FindShown(program_, L"#32770")) != nullptr; });
-        if (dialog != nullptr) {
-            SetForegroundWindow(dialog);
-            program_.Settle();
-        }
+        if (dialog != nullptr)
+            program_.Activate(dialog);
         return dialog;
     }
     // Names typed into the dialog's file name field, which has the focus, then Enter.

@@ -14,25 +14,6 @@ namespace probe {
 
 namespace {
 
-struct Search {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (process == search->process && std::wstring(name) == win32::MainWindowClass &&
-        IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 std::wstring Folder() {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -62,9 +43,7 @@ Program::Program(const std::wstring& arguments) {
     WaitForInputIdle(process_.hProcess, 20000);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (window_ == nullptr && std::chrono::steady_clock::now() < deadline) {
-        Search search{process_.dwProcessId, nullptr};
-        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-        window_ = search.found;
+        window_ = FindShown(process_.dwProcessId, win32::MainWindowClass);
         if (window_ == nullptr)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -90,14 +69,7 @@ HWND Program::Control(ControlId id) const {
 }
 
 std::wstring Program::Text(ControlId id) const {
-    const HWND control = Control(id);
-    // WM_GETTEXT carries its buffer across processes.
-    const auto length = SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const auto copied =
-        SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(copied));
-    return text;
+    return TextOf(Control(id));
 }
 
 HWND Program::Focus() const {
@@ -110,9 +82,7 @@ HWND Program::Focus() const {
 ControlState Program::Read(ControlId id) const {
     const HWND control = Control(id);
     ControlState state;
-    wchar_t name[64] = {};
-    GetClassNameW(control, name, 64);
-    state.windowClass = name;
+    state.windowClass = ClassOf(control);
     state.text = Text(id);
     GetWindowRect(control, &state.rect);
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&state.rect), 2);
@@ -132,8 +102,8 @@ int Program::Close() {
     return static_cast<int>(code);
 }
 
-void Program::Activate() const {
-    SetForegroundWindow(window_);
+void Program::Activate(HWND window) const {
+    SetForegroundWindow(window != nullptr ? window : window_);
     Settle();
 }
 
@@ -244,6 +214,7 @@ namespace {
 struct ShownSearch {
     DWORD process;
     const wchar_t* windowClass;
+    const std::function<bool(HWND)>& also;
     HWND found;
 };
 
@@ -251,10 +222,8 @@ BOOL CALLBACK FindShownWindow(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<ShownSearch*>(data);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (process == search->process && std::wstring(name) == search->windowClass &&
-        IsWindowVisible(window)) {
+    if (process == search->process && ClassOf(window) == search->windowClass &&
+        IsWindowVisible(window) && (!search->also || search->also(window))) {
         search->found = window;
         return FALSE;
     }
@@ -262,21 +231,29 @@ BOOL CALLBACK FindShownWindow(HWND window, LPARAM data) {
 }
 
 BOOL CALLBACK AddChildText(HWND child, LPARAM data) {
-    wchar_t text[1024] = {};
-    SendMessageW(child, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
-    *reinterpret_cast<std::wstring*>(data) += text;
+    *reinterpret_cast<std::wstring*>(data) += TextOf(child);
     *reinterpret_cast<std::wstring*>(data) += L"\n";
     return TRUE;
 }
 
 } // namespace
 
+HWND FindShown(DWORD process, const wchar_t* windowClass, const std::function<bool(HWND)>& also) {
+    ShownSearch search{process, windowClass, also, nullptr};
+    EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 HWND FindShown(const Program& program, const wchar_t* windowClass) {
     DWORD process = 0;
     GetWindowThreadProcessId(program.Window(), &process);
-    ShownSearch search{process, windowClass, nullptr};
-    EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindShown(process, windowClass);
+}
+
+HWND WaitForShown(const Program& program, const wchar_t* windowClass) {
+    HWND window = nullptr;
+    WaitFor([&] { return (window = FindShown(program, windowClass)) != nullptr; });
+    return window;
 }
 
 std::wstring ListCellText(HWND list, int item, int subItem) {
@@ -315,9 +292,18 @@ std::wstring ChildTexts(HWND window) {
 }
 
 std::wstring TextOf(HWND window) {
-    wchar_t text[1024] = {};
-    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    // WM_GETTEXT carries its buffer across processes.
+    const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
     return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
 }
 
 bool Shown(HWND window, int id) {
@@ -329,6 +315,30 @@ RECT Place(HWND window, int id) {
     GetWindowRect(GetDlgItem(window, id), &r);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
     return r;
+}
+
+RECT TextBox(HWND control, int fontPixels, UINT format, int width) {
+    const std::wstring text = TextOf(control);
+    const HFONT font = CreateFontW(-fontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | format);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return box;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 void DropFile(HWND window, const std::wstring& path) {

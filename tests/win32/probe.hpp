@@ -4,6 +4,7 @@
 // through the system.
 #include "win32/control_ids.hpp"
 
+#include <functional>
 #include <string>
 #include <windows.h>
 
@@ -37,8 +38,8 @@ class Program {
     HWND Focus() const;
     // Closes the window as its close box does; the process's exit code, or -1 when it lives on.
     int Close();
-    // The window brought to the front, so that input reaches it.
-    void Activate() const;
+    // The window given, or else the main window, brought to the front, so that input reaches it.
+    void Activate(HWND window = nullptr) const;
     // Leaves the window's thread idle: every message sent or posted so far has been handled.
     void Settle() const;
 
@@ -66,18 +67,32 @@ template <typename Condition> bool WaitFor(Condition condition, DWORD millisecon
     return true;
 }
 
-// A top-level window of the program's process with that class, shown.
+// A top-level window of the process with that class, shown, and of which `also` holds when
+// given.
+HWND FindShown(DWORD process, const wchar_t* windowClass,
+               const std::function<bool(HWND)>& also = {});
+// The same of the program's process.
 HWND FindShown(const Program& program, const wchar_t* windowClass);
+// The same once shown, waited for up to 10 s; nullptr if it did not show.
+HWND WaitForShown(const Program& program, const wchar_t* windowClass);
 // The text of a report-view list's cell in another process, read through memory of that
 // process, as assistive tools read it.
 std::wstring ListCellText(HWND list, int item, int subItem);
 // The texts of a window's children, one after the other (a message box's message).
 std::wstring ChildTexts(HWND window);
-// A window's text, read across processes.
+// A window's text, read across processes, and its class.
 std::wstring TextOf(HWND window);
+std::wstring ClassOf(HWND window);
 // Whether a window's child of that identifier is shown, and its place in the window's client area.
 bool Shown(HWND window, int id);
 RECT Place(HWND window, int id);
+// The box a control's text takes in Arial of that height in pixels, the windows' font, laid out
+// by DrawText with that format within `width` (0: on one line). A window's font cannot be used
+// from another process: its handle is its process's own.
+RECT TextBox(HWND control, int fontPixels, UINT format, int width = 0);
+// Whether one rectangle lies within the other, and whether two share any pixel.
+bool Inside(const RECT& inner, const RECT& outer);
+bool Overlap(const RECT& a, const RECT& b);
 
 // A file dropped on a window of this process, as Explorer drops one (a drop's handle lives in the
 // window's own process).

@@ -10,8 +10,8 @@
 #include "support/openpgp_fixtures.hpp"
 #include "support/own_data_folder.hpp"
 
-#include <commctrl.h>
 #include <atomic>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -42,9 +42,8 @@ struct ChildSearch {
 
 BOOL CALLBACK FindChild(HWND child, LPARAM data) {
     auto* search = reinterpret_cast<ChildSearch*>(data);
-    wchar_t name[64] = {};
-    GetClassNameW(child, name, 64);
-    if (IsWindowVisible(child) && _wcsicmp(name, search->windowClass.c_str()) == 0 &&
+    if (IsWindowVisible(child) &&
+        _wcsicmp(probe::ClassOf(child).c_str(), search->windowClass.c_str()) == 0 &&
         (search->text.empty() || TextOf(child) == search->text)) {
         search->found = child;
         return FALSE;
@@ -59,13 +58,19 @@ HWND Child(HWND parent, const std::wstring& windowClass, const std::wstring& tex
     return search.found;
 }
 
+// A shown dialog box of the process whose texts hold that text.
+HWND HoldingBox(DWORD process, const std::wstring& holding) {
+    return probe::FindShown(process, L"#32770", [&](HWND box) {
+        return probe::ChildTexts(box).find(holding) != std::wstring::npos;
+    });
+}
+
 // The program's dialog box whose texts hold that text, once shown.
 HWND Box(const probe::Program& program, const std::wstring& holding) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(program.Window(), &process);
     HWND box = nullptr;
-    probe::WaitFor([&] {
-        box = probe::FindShown(program, L"#32770");
-        return box != nullptr && probe::ChildTexts(box).find(holding) != std::wstring::npos;
-    });
+    probe::WaitFor([&] { return (box = HoldingBox(process, holding)) != nullptr; });
     return box;
 }
 
@@ -88,8 +93,8 @@ TEST(TrustedKeys, ImportedFromTheListWindowThenRemoved) {
     const std::wstring key = folder.Write(L"editeur.asc", Fixture("lists.pgp"));
     probe::Program program(L"\"" + list + L"\"");
     using namespace win32::list;
-    HWND window = nullptr;
-    ASSERT_TRUE(probe::WaitFor([&] { return (window = probe::FindShown(program, WindowClass)); }));
+    const HWND window = probe::WaitForShown(program, WindowClass);
+    ASSERT_NE(window, nullptr);
     ASSERT_TRUE(probe::WaitFor([&] { return Shown(window, L_Summary); }));
     program.Settle();
     const HWND line = GetDlgItem(window, L_Signature);
@@ -109,8 +114,7 @@ TEST(TrustedKeys, ImportedFromTheListWindowThenRemoved) {
     probe::SaveScreenshot(window, L"window-list-unknown-key.png");
 
     // Alt+I: the dialog, the key file named in it, then the question.
-    SetForegroundWindow(window);
-    program.Settle();
+    program.Activate(window);
     probe::PressKey('I', false, false, true);
     const HWND dialog = Box(program, L"");
     ASSERT_NE(dialog, nullptr);
@@ -135,11 +139,10 @@ TEST(TrustedKeys, ImportedFromTheListWindowThenRemoved) {
     ASSERT_EQ(digest::openpgp::KeptKeys().size(), 1u);
 
     // Alt+C: the trusted keys' window, its key selected from the keyboard.
-    SetForegroundWindow(window);
-    program.Settle();
+    program.Activate(window);
     probe::PressKey('C', false, false, true);
-    HWND trusted = nullptr;
-    ASSERT_TRUE(probe::WaitFor([&] { return (trusted = probe::FindShown(program, L"F_Keys")); }));
+    const HWND trusted = probe::WaitForShown(program, win32::keys::WindowClass);
+    ASSERT_NE(trusted, nullptr);
     EXPECT_EQ(TextOf(trusted), L"Cl\u00e9s de confiance");
     EXPECT_EQ(GetWindow(trusted, GW_OWNER), window);
     using namespace win32::keys;
@@ -150,8 +153,7 @@ TEST(TrustedKeys, ImportedFromTheListWindowThenRemoved) {
     EXPECT_FALSE(Shown(trusted, L_Keyrings)) << "Windows has no keyring of its own";
     const HWND remove = GetDlgItem(trusted, B_RemoveKey);
     EXPECT_FALSE(IsWindowEnabled(remove));
-    SetForegroundWindow(trusted);
-    program.Settle();
+    program.Activate(trusted);
     EXPECT_EQ(program.Focus(), rows);
     probe::PressKey(VK_SPACE);
     ASSERT_TRUE(probe::WaitFor([&] { return IsWindowEnabled(remove) != FALSE; }));
@@ -166,8 +168,7 @@ TEST(TrustedKeys, ImportedFromTheListWindowThenRemoved) {
     ASSERT_TRUE(Gone(program, question));
     EXPECT_EQ(Rows(rows), 1);
     EXPECT_EQ(digest::openpgp::KeptKeys().size(), 1u);
-    SetForegroundWindow(trusted);
-    program.Settle();
+    program.Activate(trusted);
     probe::PressKey('R', false, false, true);
     question = Box(program, L"Ne plus faire confiance");
     ASSERT_NE(question, nullptr);
@@ -181,8 +182,7 @@ TEST(TrustedKeys, ImportedFromTheListWindowThenRemoved) {
     EXPECT_TRUE(probe::WaitFor([&] { return Starts(line, kUnknownKeyLine); }))
         << testing::PrintToString(TextOf(line));
 
-    SetForegroundWindow(trusted);
-    program.Settle();
+    program.Activate(trusted);
     probe::PressKey(VK_ESCAPE);
     EXPECT_TRUE(probe::WaitFor([&] { return !IsWindow(trusted); }));
     EXPECT_TRUE(IsWindow(window));
@@ -194,27 +194,6 @@ TEST(TrustedKeys, ImportedFromTheListWindowThenRemoved) {
 #include "own_window.hpp"
 
 namespace {
-
-// The program's own dialog box whose texts hold that text, from another thread of it.
-struct OwnBox {
-    std::wstring holding;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindOwnBox(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<OwnBox*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (process == GetCurrentProcessId() && std::wstring(name) == L"#32770" &&
-        IsWindowVisible(window) &&
-        probe::ChildTexts(window).find(search->holding) != std::wstring::npos) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 // A key file dropped on the main window is asked about by name and whole fingerprint; Escape
 // keeps nothing, and the file is not taken as one to check.
@@ -229,13 +208,13 @@ TEST(TrustedKeys, KeyFileDroppedOnTheMainWindow) {
     std::wstring asked;
     std::atomic<bool> answered{false};
     std::thread answer([&] {
-        OwnBox search{L"Faire confiance"};
+        // The program's own dialog box, from another thread of it.
+        HWND box = nullptr;
         if (probe::WaitFor([&] {
-                EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&search));
-                return search.found != nullptr;
+                return (box = HoldingBox(GetCurrentProcessId(), L"Faire confiance")) != nullptr;
             })) {
-            asked = probe::ChildTexts(search.found);
-            PostMessageW(search.found, WM_COMMAND, IDCANCEL, 0);
+            asked = probe::ChildTexts(box);
+            PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
         }
         answered = true;
     });

@@ -1,8 +1,12 @@
 // The running window driven from another process, with messages and real input: the check and
 // its verdict, the modes, the indicator, the copy, the edit commands and their menu, the errors.
 #include "probe.hpp"
+#include "support/kept_key.hpp"
+#include "support/openpgp_fixtures.hpp"
+#include "support/own_data_folder.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -170,8 +174,7 @@ TEST_F(WindowBehaviour, ASha256ChecksumIsChecked) {
     SetField(E_FileName, file);
     SetField(E_Checksum, L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(program_.Text(L_Title), L"V\u00e9rification de l'empreinte SHA-256 d'un fichier");
-    EXPECT_EQ(program_.Text(L_InputCheckSum),
-              L"Entrez le checksum SHA-256 du fichier d'origine");
+    EXPECT_EQ(program_.Text(L_InputCheckSum), L"Entrez le checksum SHA-256 du fichier d'origine");
     ASSERT_TRUE(Enabled(B_Check));
     Click(B_Check);
     ASSERT_TRUE(probe::WaitFor([&] { return Visible(I_Match); }));
@@ -320,6 +323,81 @@ TEST(WindowCommandLine, FileNamedAtStart) {
     probe::Program program(L"\"" + file + L"\"");
     EXPECT_EQ(program.Text(E_FileName), file);
     EXPECT_FALSE(program.Read(B_Check).enabled) << "no checksum yet";
+}
+
+// The result's line below the fields, read from the other process: every line of its text
+// inside its box, wrapped as the window wraps it in its font (Arial of 15 pixels at 96 dpi),
+// and the box clear of the controls around it.
+void ExpectResultWhole(const probe::Program& program) {
+    const HWND label = program.Control(L_Result);
+    const RECT box = probe::Place(program.Window(), L_Result);
+    const RECT needed = probe::TextBox(label, 15, DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL,
+                                       box.right - box.left);
+    EXPECT_LE(needed.bottom, box.bottom - box.top) << testing::PrintToString(probe::TextOf(label));
+    EXPECT_LE(needed.right, box.right - box.left) << testing::PrintToString(probe::TextOf(label));
+    for (const ControlId other :
+         {E_FileHash, Label3, CB_Upcase, I_Match, I_NoMatch, L_copy, P_Buttons}) {
+        EXPECT_FALSE(probe::Overlap(box, probe::Place(program.Window(), other))) << other;
+    }
+}
+
+// A file named at start with a signed MD5SUMS beside it: the result's line says where the
+// checksum was read and what the list's signature is, on two lines or more (the signer unknown,
+// or the list altered since its trusted signer signed it); after the check, an altered list's
+// verdict adds a second line. Each time every line is whole in its box.
+TEST(WindowCommandLine, SignedListBesideTheFile) {
+    const std::wstring found = L"Checksum lu dans MD5SUMS\n";
+    const std::wstring verdict =
+        L"L'empreinte du fichier a.txt, correspond bien au CheckSum entr\u00e9.";
+    struct Case {
+        bool altered;
+        std::wstring signature, afterCheck;
+        const wchar_t* screenshot;
+    };
+    const Case cases[] = {
+        {false,
+         L"Signature non v\u00e9rifi\u00e9e : cl\u00e9 inconnue 6377 4859 9187 941D 1C0D 5205 "
+         L"653F CB52 EA04 D915 ; importez la cl\u00e9 de l'\u00e9diteur apr\u00e8s avoir "
+         L"compar\u00e9 son empreinte avec celle de son site",
+         verdict, L"window-list-beside-unknown-key.png"},
+        {true, L"Signature INVALIDE : la liste a \u00e9t\u00e9 modifi\u00e9e depuis sa signature",
+         verdict + L"\nAttention : ce checksum vient d'une liste non authentique, dont la "
+                   L"signature est INVALIDE.",
+         L"window-list-beside-altered.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.altered ? "altered list" : "unknown key");
+        // The altered list's signer is trusted, so that its signature is found invalid.
+        std::optional<testing_support::OwnDataFolder> noKey;
+        std::optional<testing_support::KeptKey> signer;
+        if (c.altered)
+            signer.emplace(testing_support::kOpenPgpFixtures / "lists.pgp");
+        else
+            noKey.emplace();
+        probe::TempFolder folder;
+        const std::wstring file = folder.Write(L"a.txt", "abc");
+        std::string list = testing_support::Fixture("MD5SUMS");
+        if (c.altered)
+            list.replace(list.find("00000000000000000000000000000000"), 32,
+                         "00000000000000000000000000000001");
+        folder.Write(L"MD5SUMS", list);
+        folder.Write(L"MD5SUMS.sign", testing_support::Fixture("MD5SUMS.sign"));
+        probe::Program program(L"\"" + file + L"\"");
+        ASSERT_TRUE(probe::WaitFor([&] { return program.Text(L_Result) == found + c.signature; }))
+            << testing::PrintToString(program.Text(L_Result));
+        EXPECT_EQ(program.Text(E_Checksum), AbcDigest);
+        ExpectResultWhole(program);
+        probe::SaveScreenshot(program.Window(), c.screenshot);
+
+        SendMessageW(program.Control(B_Check), BM_CLICK, 0, 0);
+        ASSERT_TRUE(probe::WaitFor([&] { return program.Read(I_Match).visible; }));
+        program.Settle();
+        EXPECT_EQ(program.Text(L_Result), c.afterCheck);
+        ExpectResultWhole(program);
+        if (c.altered)
+            probe::SaveScreenshot(program.Window(), L"window-list-beside-altered-checked.png");
+        EXPECT_EQ(program.Close(), 0);
+    }
 }
 
 } // namespace
