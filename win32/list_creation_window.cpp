@@ -153,9 +153,10 @@ std::optional<LRESULT> ListCreationWindow::Other(UINT message, WPARAM, LPARAM) {
     return 0;
 }
 
-// Enter in a field: "Créer".
+// Enter in the settings (a text field, a closed choice, the box): "Créer".
 bool ListCreationWindow::EnterIn(HWND control) {
-    if (control != listName_ && control != listFolder_)
+    if (control != listName_ && control != listFolder_ && control != algorithm_ &&
+        control != form_ && control != includeHidden_)
         return false;
     core_.StartClick();
     return true;

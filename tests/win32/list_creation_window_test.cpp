@@ -2,7 +2,8 @@
 // by their names, the algorithm chosen with keys, a list created with Enter on "Créer", saved
 // with Enter on "Enregistrer" and copied with its access key, then read back clean by the
 // system's own sha256sum in its folder (names with spaces, a subfolder, letters outside ASCII);
-// Escape cancelling a creation, which writes nothing, then closing the window.
+// Enter in the choice of algorithm starting a creation, and Escape cancelling it, which writes
+// nothing, then closing the window.
 #include "probe.hpp"
 
 #include <commctrl.h>
@@ -295,7 +296,10 @@ TEST(CreationWindow, EscapeCancelsThenClosesAt144Dpi) {
     ExpectLaidOut(window, 144);
     probe::SaveScreenshot(window, L"window-creation-144dpi.png");
     program.Activate(window);
-    ASSERT_TRUE(TabOnTo(program, GetDlgItem(window, B_Start)));
+    // Enter in the closed choice of algorithm starts, as "Créer" does.
+    probe::PressKey('A', false, false, true);
+    ASSERT_TRUE(
+        probe::WaitFor([&] { return program.Focus() == GetDlgItem(window, CB_Algorithm); }));
     probe::PressKey(VK_RETURN);
     const HWND rows = GetDlgItem(window, LV_Files);
     ASSERT_TRUE(probe::WaitFor([&] {
