@@ -125,6 +125,13 @@ void ListCreationWindow::StartClick() {
 }
 
 void ListCreationWindow::Tick() {
+    // Between updates, once the rows are there, only the end is looked for (a lock, no change
+    // of the view).
+    const auto now = clock_();
+    if (creation_ && !ended_ && walk_ && lastUpdate_ && now - *lastUpdate_ < kUpdateEvery &&
+        !creation_->ended())
+        return;
+    lastUpdate_ = now;
     TakeNews();
     if (creation_ && !ended_)
         ShowProgress();

@@ -47,7 +47,10 @@ class ListCreationWindow {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // At most one change of the view a tick, whatever the pace of the creation.
+    // The front-end ticks every kTickEvery; the view changes at most every kUpdateEvery,
+    // whatever the pace of the creation, and the ticks between only look for its end, which
+    // then shows at once.
+    static constexpr std::chrono::milliseconds kTickEvery{10};
     static constexpr std::chrono::milliseconds kUpdateEvery{100};
     // The rate and the time left show once the creation has run this long.
     static constexpr std::chrono::milliseconds kRateAfter{500};
@@ -127,6 +130,7 @@ class ListCreationWindow {
     std::shared_ptr<const digest::Walk> walk_;
     std::vector<digest::CreationState> states_;
     std::chrono::steady_clock::time_point started_;
+    std::optional<std::chrono::steady_clock::time_point> lastUpdate_; // of the view, by a tick
     bool ended_ = false;
     bool cancelled_ = false;
     bool offerSave_ = false;

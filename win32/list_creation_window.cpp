@@ -259,7 +259,7 @@ void ListCreationWindow::ChooseFolder() {
 // --- behaviour::ListCreationView
 
 void ListCreationWindow::SetTicking(bool ticking) {
-    Ticking(ticking, static_cast<UINT>(behaviour::ListCreationWindow::kUpdateEvery.count()));
+    Ticking(ticking, static_cast<UINT>(behaviour::ListCreationWindow::kTickEvery.count()));
 }
 
 void ListCreationWindow::ShowSettings(const behaviour::CreationSettingsShown& shown) {

@@ -190,7 +190,7 @@ ListCreationDialog::ListCreationDialog(std::vector<std::u16string> given, unsign
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
     ticker_ = new QTimer(this);
-    ticker_->setInterval(behaviour::ListCreationWindow::kUpdateEvery);
+    ticker_->setInterval(behaviour::ListCreationWindow::kTickEvery);
     connect(ticker_, &QTimer::timeout, this, [this] { core_.Tick(); });
 
     ShowSettings(firstSettings_);

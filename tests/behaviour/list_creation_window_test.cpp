@@ -284,4 +284,31 @@ TEST(ListCreationWindow, RateAndTimeLeftThenCancelWritesNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 400);
 }
 
+// The front-end ticks often: the view changes at most every kUpdateEvery of the window's clock,
+// and the ticks between only look for the end, which shows at the first tick after it.
+TEST(ListCreationWindow, TicksBetweenUpdatesOnlyLookForTheEnd) {
+    TempFolder folder;
+    for (int i = 0; i < 40; ++i)
+        folder.Write("f" + std::to_string(100 + i), std::string(64 * 1024, 'x'));
+    fake::ListCreationView view;
+    auto now = std::chrono::steady_clock::time_point();
+    ListCreationWindow window(view, {PathText(folder.path())}, 2, std::nullopt, [&] { return now; });
+    {
+        SlowReads slow;
+        window.StartClick();
+        ASSERT_TRUE(TickUntil(window, [&] { return window.rowCount() > 0; }));
+        const std::size_t updates = view.progress.size();
+        window.Tick();
+        window.Tick();
+        EXPECT_EQ(view.progress.size(), updates) << "the view changed between updates";
+        now += ListCreationWindow::kUpdateEvery;
+        window.Tick();
+        EXPECT_EQ(view.progress.size(), updates + 1);
+    }
+    // The window's clock stands still from here: only the end can show.
+    ASSERT_TRUE(TickUntil(window, [&] { return window.ended(); }));
+    EXPECT_EQ(view.progress.back(), 1000);
+    EXPECT_TRUE(view.saveOffered);
+}
+
 } // namespace
