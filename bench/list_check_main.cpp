@@ -7,8 +7,7 @@
 // Exit 0 when every entry corresponds, 1 otherwise.
 #include "bench/key_player.hpp"
 #include "digest/native_path.hpp"
-#include "window/FMain.hpp"
-#include "window/error_reporter.hpp"
+#include "bench/offscreen_window.hpp"
 #include "window/list_check_window.hpp"
 
 #include <QApplication>
@@ -24,12 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The offscreen platform warns about what it cannot do for a window; only real trouble is shown.
-void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -38,18 +31,12 @@ int main(int argc, char** argv) {
         std::fputs("usage: list-check LIST [--keys]\n", stderr);
         return 2;
     }
-    qInstallMessageHandler(QuietMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::ChooseOffscreen();
     QApplication application(argc, argv);
-    error_reporter::SetSink([](const QString&, const QString& text) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-
+    bool failed = false; // what the window would show is written; the summary decides
+    bench::ReportErrors(failed);
     TF_Main window;
-    F_Main = &window;
-    window.show();
-    QCoreApplication::processEvents();
+    bench::ShowMain(window);
 
     const auto start = Clock::now();
     window.TakeOutsideFile(

@@ -7,8 +7,7 @@
 // list saved, and "keys COUNT most-ms MS median-ms MS" says how long the keys waited.
 // Exit 0 when the list is saved.
 #include "bench/key_player.hpp"
-#include "window/FMain.hpp"
-#include "window/error_reporter.hpp"
+#include "bench/offscreen_window.hpp"
 #include "window/list_creation_dialog.hpp"
 
 #include <QApplication>
@@ -25,12 +24,6 @@
 #include <vector>
 
 namespace {
-
-// The offscreen platform warns about what it cannot do for a window; only real trouble is shown.
-void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
 
 template <class Condition> void TurnUntil(Condition done) {
     while (!done())
@@ -57,20 +50,12 @@ int main(int argc, char** argv) {
         std::fputs("usage: list-create-window [--md5|--sha256] [--keys] PATH...\n", stderr);
         return 2;
     }
-    qInstallMessageHandler(QuietMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::ChooseOffscreen();
     QApplication application(argc, argv);
     bool failed = false;
-    error_reporter::SetSink([&](const QString&, const QString& text) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        failed = true;
-    });
-
+    bench::ReportErrors(failed);
     TF_Main window;
-    F_Main = &window;
-    window.show();
-    QCoreApplication::processEvents();
+    bench::ShowMain(window);
 
     const auto start = std::chrono::steady_clock::now();
     window.CreateList(paths);

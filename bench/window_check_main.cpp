@@ -10,8 +10,7 @@
 #include "digest/file_digest.hpp"
 #include "digest/file_md5.hpp"
 #include "digest/utf.hpp"
-#include "window/FMain.hpp"
-#include "window/error_reporter.hpp"
+#include "bench/offscreen_window.hpp"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,12 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The offscreen platform warns about what it cannot do for a window; only real trouble is shown.
-void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -56,22 +49,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window-check: no digest has %s digits\n", argv[3]);
         return 2;
     }
-    qInstallMessageHandler(QuietMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::ChooseOffscreen();
     QApplication application(argc, argv);
     bool failed = false;
-    error_reporter::SetSink([&](const QString&, const QString& text) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        failed = true;
-    });
-
+    bench::ReportErrors(failed);
     TF_Main window;
-    F_Main = &window;
     int updates = 0;
     window.setProgressWatcher([&](DigestProgressDialog&) { ++updates; });
-    window.show();
-    QCoreApplication::processEvents();
+    bench::ShowMain(window);
 
     const QString path = QString::fromLocal8Bit(argv[1]);
     window.findChild<QLineEdit*>(QStringLiteral("E_Checksum"))

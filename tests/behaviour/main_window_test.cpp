@@ -601,14 +601,20 @@ TEST(MainWindow, TheDialogChoosesAFile) {
     EXPECT_EQ(w.Text(Control::E_FileHash), "");
 }
 
-// In compute mode the dialog may choose several files or a folder, which open the creation
-// window as a drop of them does; one file is taken as before. Verify mode asks for one file.
-TEST(MainWindow, TheDialogOfComputeModeChoosesSeveralFilesOrAFolder) {
+// Two files and a folder, as the dialog or a drop gives them.
+struct GivenPaths {
+    GivenPaths() { std::filesystem::create_directory(std::filesystem::path(folder)); }
     fake::TempDir dir;
     const std::u16string abc = dir.Write("abc.txt", "abc");
     const std::u16string other = dir.Write("autre.txt", "autre");
     const std::u16string folder = dir.Path("dossier");
-    std::filesystem::create_directory(std::filesystem::path(folder));
+};
+
+// In compute mode the dialog may choose several files or a folder, which open the creation
+// window as a drop of them does; one file is taken as before. Verify mode asks for one file.
+TEST(MainWindow, TheDialogOfComputeModeChoosesSeveralFilesOrAFolder) {
+    const GivenPaths given;
+    const std::u16string &abc = given.abc, &other = given.other, &folder = given.folder;
     struct Case {
         const char* label;
         std::vector<std::u16string> chosen;
@@ -688,11 +694,8 @@ TEST(MainWindow, AFileNamedFromOutsideIsReadOffTheWindowsThread) {
 // One rule for drops on every system: one file is taken; several files, a folder, nothing, or a
 // drop while a check runs are refused.
 TEST(MainWindow, ADropIsTakenForOneFileOnly) {
-    fake::TempDir dir;
-    const std::u16string abc = dir.Write("abc.txt", "abc");
-    const std::u16string other = dir.Write("autre.txt", "autre");
-    const std::u16string folder = dir.Path("dossier");
-    std::filesystem::create_directory(std::filesystem::path(folder));
+    const GivenPaths given;
+    const std::u16string &abc = given.abc, &other = given.other, &folder = given.folder;
     // What a drop does: the one file taken, a list made of several files or a folder (in
     // compute mode only), or nothing.
     enum class Taken { No, File, List };
@@ -704,7 +707,7 @@ TEST(MainWindow, ADropIsTakenForOneFileOnly) {
     };
     const Case cases[] = {
         {"one file", Control::RB_Calc, {abc}, Taken::File},
-        {"one missing file", Control::RB_Calc, {dir.Path("absent.bin")}, Taken::File},
+        {"one missing file", Control::RB_Calc, {given.dir.Path("absent.bin")}, Taken::File},
         {"two files", Control::RB_Calc, {abc, other}, Taken::List},
         {"a folder", Control::RB_Calc, {folder}, Taken::List},
         {"a folder and a file", Control::RB_Calc, {folder, abc}, Taken::List},
