@@ -40,6 +40,9 @@ trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -f "
 wineboot --init >/dev/null 2>&1 &
 cmake --build "$build"
 wait $! || true
+# No window manager runs on the virtual display, and wine waits about 2 s for one at each hide of
+# a window it lets a manager handle: it handles its windows itself, and draws them as before.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wineserver -w
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"
