@@ -40,15 +40,13 @@ void ReadInto(const std::u16string& path, Hash& hash, ReadObserver* observer, Re
         return file->ReadForDigest(buffer, size);
     };
     const TakePiece take = [&](const unsigned char* bytes, std::size_t size) {
-        if (onReader && reads == ReadThread::Caller)
-            onReader(bytes, size);
         hash.Update(bytes, size);
         total += size;
         if (observer && !observer->Read(total))
             throw Cancelled();
     };
     if (reads == ReadThread::Caller)
-        ReadOnCaller(read, take, readSize);
+        ReadOnCaller(read, take, readSize, onReader);
     else
         ReadAhead(
             read, take,

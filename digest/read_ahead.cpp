@@ -11,12 +11,15 @@
 
 namespace digest {
 
-void ReadOnCaller(const ReadPiece& read, const TakePiece& take, std::size_t readSize) {
+void ReadOnCaller(const ReadPiece& read, const TakePiece& take, std::size_t readSize,
+                  const TakePiece& onReader) {
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[readSize]);
     for (;;) {
         const std::size_t n = read(buffer.get(), readSize);
         if (n == 0)
             return;
+        if (onReader)
+            onReader(buffer.get(), n);
         take(buffer.get(), n);
     }
 }
@@ -173,16 +176,7 @@ void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting,
     try {
         reading = std::make_unique<ReadingThread>(ring);
     } catch (const std::system_error&) {
-        // Nothing has been read yet.
-        if (!ring->onReader)
-            return ReadOnCaller(ring->read, take, pieceSize);
-        return ReadOnCaller(
-            ring->read,
-            [&](const unsigned char* bytes, std::size_t size) {
-                ring->onReader(bytes, size);
-                take(bytes, size);
-            },
-            pieceSize);
+        return ReadOnCaller(ring->read, take, pieceSize, ring->onReader); // nothing read yet
     }
     Drain(*ring, take, waiting);
 }

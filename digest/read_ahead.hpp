@@ -43,7 +43,9 @@ using Waiting = std::function<void()>;
 void ReadAhead(ReadPiece read, const TakePiece& take, const Waiting& waiting = {},
                std::size_t pieceSize = kReadSize, TakePiece onReader = {});
 
-// The same reads and takes, all on the caller's thread; each read asks for readSize bytes.
-void ReadOnCaller(const ReadPiece& read, const TakePiece& take, std::size_t readSize = kReadSize);
+// The same reads and takes, all on the caller's thread; each read asks for readSize bytes, and
+// `onReader`, when given, takes each piece just before `take`.
+void ReadOnCaller(const ReadPiece& read, const TakePiece& take, std::size_t readSize = kReadSize,
+                  const TakePiece& onReader = {});
 
 } // namespace digest
